@@ -1,0 +1,40 @@
+#include "platform/Environment.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace vorovi::platform
+{
+std::optional<std::string> getEnvironmentVariable (const char* name)
+{
+    if (name == nullptr)
+        return std::nullopt;
+    if (const char* value = std::getenv (name))
+        return std::string (value);
+    return std::nullopt;
+}
+
+std::string roamingAppDataFolder()
+{
+    if (auto appData = getEnvironmentVariable ("APPDATA"); appData && ! appData->empty())
+        return *appData;
+    return userAppDataFolder();
+}
+
+std::string userAppDataFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName().toStdString();
+}
+
+std::string commonAppDataFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory).getFullPathName().toStdString();
+}
+
+unsigned long currentProcessId() noexcept
+{
+    return static_cast<unsigned long> (getpid());
+}
+} // namespace vorovi::platform

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Installs, builds and runs every test: the Release suite (with the host-level test of the built
+# VST3 bundle), the AddressSanitizer/UndefinedBehaviorSanitizer suite, the ThreadSanitizer build of
+# the update checker's tests and a bounded fuzzing run of the preset reader.
+# VOROVI_STAGES picks stages (default: "release asan tsan fuzz").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+stages=${VOROVI_STAGES:-release asan tsan fuzz}
+jobs=$(nproc)
+
+if [ "${VOROVI_SKIP_DEPS:-0}" != 1 ]; then
+    bash scripts/install-deps.sh
+fi
+
+export CCACHE_DIR=${CCACHE_DIR:-$root/.ccache}
+export CCACHE_BASEDIR=$root
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+export HOME_FOR_TESTS=$(mktemp -d)
+trap 'rm -rf "$HOME_FOR_TESTS"' EXIT
+
+# Tests never touch the real user's settings or presets.
+export XDG_CONFIG_HOME="$HOME_FOR_TESTS/config"
+mkdir -p "$XDG_CONFIG_HOME"
+
+xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"; }
+
+status=0
+run_ctest() {
+    local dir=$1; shift
+    if ! xvfb ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@"; then
+        status=1
+    fi
+}
+
+for stage in $stages; do
+    echo "=== stage: $stage"
+    case $stage in
+    release)
+        cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOROVI_BUILD_BENCH=ON
+        cmake --build build -j"$jobs"
+        run_ctest build
+        ;;
+    asan)
+        cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DVOROVI_SANITIZE=address,undefined -DVOROVI_BUILD_HOST_TEST=OFF
+        cmake --build build-asan -j"$jobs"
+        ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            run_ctest build-asan
+        ;;
+    tsan)
+        if [ -d tests/updates ]; then
+            cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+                -DVOROVI_SANITIZE=thread -DVOROVI_BUILD_HOST_TEST=OFF
+            cmake --build build-tsan -j"$jobs" --target updates_tests
+            TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -L updates
+        fi
+        ;;
+    fuzz)
+        if [ -f tests/presets/fuzz/CMakeLists.txt ]; then
+            bash tests/presets/fuzz/run.sh || status=1
+        fi
+        ;;
+    *)
+        echo "unknown stage $stage"; exit 2 ;;
+    esac
+done
+
+if [ $status -ne 0 ]; then
+    echo "Some tests failed."
+fi
+exit $status
