@@ -33,6 +33,15 @@ std::string commonAppDataFolder()
     return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory).getFullPathName().toStdString();
 }
 
+std::string propertiesFolderName (const std::string& folder)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto target = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (folder);
+    if (target.isAChildOf (home))
+        return target.getRelativePathFrom (home).toStdString();
+    return target.getFullPathName().toStdString();
+}
+
 unsigned long currentProcessId() noexcept
 {
     return static_cast<unsigned long> (getpid());

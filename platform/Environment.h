@@ -18,6 +18,11 @@ std::string userAppDataFolder();
 // The folder shared by all users for application data (read-only fallback for settings).
 std::string commonAppDataFolder();
 
+// The folder name to give JUCE's properties-file options so that the file lands in the named folder
+// of the user's application-data folder (on Linux JUCE places it relative to the home folder, and
+// the all-users copy relative to /var).
+std::string propertiesFolderName (const std::string& folder);
+
 // This process's identifier.
 unsigned long currentProcessId() noexcept;
 } // namespace vorovi::platform

@@ -20,8 +20,9 @@ export HOME_FOR_TESTS=$(mktemp -d)
 trap 'rm -rf "$HOME_FOR_TESTS"' EXIT
 
 # Tests never touch the real user's settings or presets.
-export XDG_CONFIG_HOME="$HOME_FOR_TESTS/config"
-mkdir -p "$XDG_CONFIG_HOME"
+export HOME="$HOME_FOR_TESTS/home"
+export XDG_CONFIG_HOME="$HOME/.config"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 
 xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"; }
 
