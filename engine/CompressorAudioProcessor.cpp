@@ -4,6 +4,8 @@
 #include "engine/FactoryPrograms.h"
 #include "engine/ParameterIds.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int stateVersion = 2;
@@ -22,6 +24,15 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char
 std::unique_ptr<vorovi::BoolParam> makeSwitch (const char* id, const char* name)
 {
     return std::make_unique<vorovi::BoolParam> (juce::ParameterID { id, 1 }, name, false);
+}
+// A damaged or hand-edited state can carry "nan" as a value, which the framework would store as is
+// and the engine would then read. Such a value is dropped, so that parameter takes its default.
+void dropNonNumericValues (juce::ValueTree& tree)
+{
+    static const juce::Identifier valueId { "value" };
+    for (auto child : tree)
+        if (child.hasProperty (valueId) && std::isnan (static_cast<double> (child.getProperty (valueId))))
+            child.removeProperty (valueId, nullptr);
 }
 } // namespace
 
@@ -189,6 +200,8 @@ void CompressorAudioProcessor::setStateInformation (const void* data, int sizeIn
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.hasType (apvts.state.getType()))
         return;
+
+    dropNonNumericValues (tree);
 
     const int version = tree.hasProperty (stateVersionId) ? static_cast<int> (tree.getProperty (stateVersionId)) : 1;
     legacyState = version < stateVersion;
