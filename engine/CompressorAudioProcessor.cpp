@@ -173,6 +173,8 @@ void CompressorAudioProcessor::setCurrentProgram (int index)
         const auto& range = parameter->getNormalisableRange();
         parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (setting.value)));
     }
+
+    hostSync.request();
 }
 
 const juce::String CompressorAudioProcessor::getProgramName (int index)

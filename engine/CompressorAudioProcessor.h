@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CompressorEngine.h"
+#include "engine/HostParameterSync.h"
 #include "engine/ParamSnapshot.h"
 #include "engine/PresetConfig.h"
 
@@ -50,6 +51,7 @@ public:
 
 private:
     std::array<std::atomic<float>*, 18> values {};
+    HostParameterSync hostSync { *this };
     int currentProgram = 0;
     bool legacyState = false;
 
