@@ -193,12 +193,20 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
     float inPeak = 0.0f, outPeak = 0.0f, reduction = 0.0f;
     double inSquares = 0.0, outSquares = 0.0;
 
+    // The per-sample state is worked on in local copies, which the compiler can keep in registers
+    // (the output stores could otherwise alias it), and written back after the chunk.
+    auto detector = detectors;
+    float ownChange[2] { channelGainReductionDb[0], channelGainReductionDb[1] };
+    float linkedChange = linkedGainReductionDb;
+    float previousWet[2] { lastWetSample[0], lastWetSample[1] };
+    auto inputRamp = inputGain, outputRamp = outputGain, mixRamp = mixAmount, bypassRamp = bypassMix;
+
     for (int s = 0; s < n; ++s)
     {
-        const float t = inputGain.getNextValue();
-        const float u = outputGain.getNextValue();
-        const float v = mixAmount.getNextValue();
-        const float w = bypassMix.getNextValue();
+        const float t = inputRamp.getNextValue();
+        const float u = outputRamp.getNextValue();
+        const float v = mixRamp.getNextValue();
+        const float w = bypassRamp.getNextValue();
 
         float x[2] {}, listen[2] {}, level[2] {};
 
@@ -210,7 +218,7 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
             inSquares += static_cast<double> (d) * d;
             x[c] = d * t;
 
-            float source = useSidechain ? sidechainIn[c][s] : (feedback ? lastWetSample[c] : x[c]);
+            float source = useSidechain ? sidechainIn[c][s] : (feedback ? previousWet[c] : x[c]);
             source = sanitised (source);
 
             if (settings.filterOn)
@@ -231,24 +239,33 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
 
         // Then the linked path, from the louder channel.
         const float linkedLevel = numChannels == 2 ? std::max (level[0], level[1]) : level[0];
-        const float linked = computer.gainChangeDb (detectors[2].step (linkedLevel, linkedGainReductionDb));
-        linkedGainReductionDb = linked;
+        const float linked = computer.gainChangeDb (detector[2].step (linkedLevel, linkedChange));
+        linkedChange = linked;
 
-        // Then each channel's gain, colour and output.
+        // Then each channel's gain, colour and output. The channels are independent from here on;
+        // each stage runs for both before the next so that their work overlaps.
+        float change[2] {}, wet[2] {};
         for (int c = 0; c < numChannels; ++c)
         {
-            const float own = computer.gainChangeDb (detectors[(size_t) c].step (level[c], channelGainReductionDb[c]));
-            channelGainReductionDb[c] = own;
+            const float own = computer.gainChangeDb (detector[(size_t) c].step (level[c], ownChange[c]));
+            ownChange[c] = own;
+            change[c] = own + link * (linked - own);
+            reduction = std::max (reduction, -change[c]);
+        }
 
-            const float change = own + link * (linked - own);
-            reduction = std::max (reduction, -change);
+        for (int c = 0; c < numChannels; ++c)
+            wet[c] = gainFromDb (change[c]) * x[c];
 
-            float wet = gainFromDb (change) * x[c];
-            wet = saturation::apply (mode, wet, saturation::drive (mode, params.input, -change, settings.fetAll));
-            lastWetSample[c] = wet;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            wet[c] = saturation::apply (mode, wet[c], saturation::drive (mode, params.input, -change[c], settings.fetAll));
+            previousWet[c] = wet[c];
+        }
 
+        for (int c = 0; c < numChannels; ++c)
+        {
             const float d = dry[c][s];
-            float o = params.scListen ? listen[c] : d + v * (u * wet - d);
+            float o = params.scListen ? listen[c] : d + v * (u * wet[c] - d);
             o = sanitised (d + w * (o - d));
 
             io[c][s] = o;
@@ -256,6 +273,17 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
             outSquares += static_cast<double> (o) * o;
         }
     }
+
+    detectors = detector;
+    channelGainReductionDb[0] = ownChange[0];
+    channelGainReductionDb[1] = ownChange[1];
+    linkedGainReductionDb = linkedChange;
+    lastWetSample[0] = previousWet[0];
+    lastWetSample[1] = previousWet[1];
+    inputGain = inputRamp;
+    outputGain = outputRamp;
+    mixAmount = mixRamp;
+    bypassMix = bypassRamp;
 
     storeMeters (inPeak, inSquares, outPeak, outSquares, std::max (1.0, static_cast<double> (numChannels) * n), reduction);
 }

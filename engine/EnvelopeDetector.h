@@ -3,6 +3,9 @@
 #include "engine/DetectorSettings.h"
 #include "engine/ParameterIds.h"
 
+#include <bit>
+#include <cstdint>
+
 // Turns a level in dB into an envelope in dB with the ballistics of the active character. FET and
 // Clean's automatic release lengthen with recent activity; Opto runs a fast and a slow stage whose
 // slow release lengthens with the depth of the reduction it remembers. Audio thread only.
@@ -45,25 +48,33 @@ struct EnvelopeDetector
 
         if (mode == CompressorMode::Opto)
         {
-            optoFastDb = follow (optoFastDb, x, x > optoFastDb ? attackCoeff : fastReleaseCoeff);
-            optoSlowDb = follow (optoSlowDb, x, x > optoSlowDb ? attackCoeff : slowReleaseCoeff);
+            optoFastDb = follow (optoFastDb, x, pick (x > optoFastDb, attackCoeff, fastReleaseCoeff));
+            optoSlowDb = follow (optoSlowDb, x, pick (x > optoSlowDb, attackCoeff, slowReleaseCoeff));
             envelopeDb = 0.55f * optoFastDb + 0.45f * optoSlowDb;
 
             const float depth = previousGainChangeDb < 0.0f ? -previousGainChangeDb : 0.0f;
-            memoryDb = follow (memoryDb, depth, depth > memoryDb ? memoryRiseCoeff : memoryFallCoeff);
+            memoryDb = follow (memoryDb, depth, pick (depth > memoryDb, memoryRiseCoeff, memoryFallCoeff));
         }
         else
         {
-            envelopeDb = follow (envelopeDb, x, x > envelopeDb ? attackCoeff : releaseCoeff);
+            envelopeDb = follow (envelopeDb, x, pick (x > envelopeDb, attackCoeff, releaseCoeff));
 
             const float active = previousGainChangeDb < -0.5f ? 1.0f : 0.0f;
-            activity = follow (activity, active, active > activity ? activityRiseCoeff : activityFallCoeff);
+            activity = follow (activity, active, pick (active > activity, activityRiseCoeff, activityFallCoeff));
         }
 
         return envelopeDb;
     }
 
 private:
+    // Chooses without a branch: whether a level rises or falls is as unpredictable as the signal.
+    static float pick (bool condition, float ifTrue, float ifFalse) noexcept
+    {
+        const auto mask = 0u - static_cast<std::uint32_t> (condition);
+        return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (ifTrue) & mask)
+                                     | (std::bit_cast<std::uint32_t> (ifFalse) & ~mask));
+    }
+
     static float follow (float value, float input, float coeff) noexcept
     {
         return (value - input) * coeff + input;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/ParameterIds.h"
+#include "engine/PreciseTanh.h"
 
 #include <algorithm>
-#include <cmath>
 
 // The colour of the FET, Opto and Tube characters: a soft clip whose drive grows with the gain
 // reduction. FET adds even harmonics, Opto and Tube an asymmetric curve that keeps silence at 0.
@@ -40,14 +40,14 @@ inline float apply (int mode, float y, float v) noexcept
     if (mode == CompressorMode::Fet)
     {
         const float a = std::max (0.5f * v, 0.05f);
-        return std::tanh (a * (w + 0.08f * v * (w * w))) / a;
+        return preciseTanh (a * (w + 0.08f * v * (w * w))) / a;
     }
 
     if (mode == CompressorMode::Opto || mode == CompressorMode::Tube)
     {
         const float curve = mode == CompressorMode::Opto ? 0.3f : 0.45f;
         const float k2 = std::max (curve * v, 0.05f);
-        return (std::tanh (k2 * (w + 0.15f)) - std::tanh (0.15f * k2)) / k2;
+        return (preciseTanh (k2 * (w + 0.15f)) - preciseTanh (0.15f * k2)) / k2;
     }
 
     return y;
