@@ -1,11 +1,17 @@
 #pragma once
 
+#include "engine/ChunkSettings.h"
+#include "engine/EnvelopeDetector.h"
 #include "engine/ParamSnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
-// Per-block compressor. The meter block at its head is written by the audio thread and read by the
-// editor once per frame without a lock.
+#include <array>
+
+// Per-block compressor with four characters. Processes the main bus in place, in chunks of at most
+// the prepared block size, and publishes its meters once per block. The meter block at its head is
+// written by the audio thread and read by the editor once per frame without a lock.
 class CompressorEngine
 {
 public:
@@ -15,11 +21,30 @@ public:
     float outputRmsDb = -100.0f;
     float gainReductionDb = 0.0f;
 
+    // Message thread, never while process runs: sizes the dry buffer (the engine's only
+    // allocation) and brings everything to rest.
     void prepare (double newSampleRate, int maximumBlockSize);
     void reset();
+
+    // Audio thread, once per block. At most the first two channels are processed; the sidechain is
+    // used only with "extSc" on. Never allocates, locks or waits.
     void process (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, const ParamSnapshot& params);
 
 private:
+    void processChunk (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* sidechain,
+                       const ParamSnapshot& params);
+    void applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params);
+    void storeMeters (float inPeak, double inSum, float outPeak, double outSum, double count, float reduction);
+
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> dryBuffer;
+    std::array<EnvelopeDetector, 3> detectors {}; // left, right, linked
+    float channelGainReductionDb[2] {};
+    float linkedGainReductionDb = 0.0f;
+    float lastWetSample[2] {};
+    juce::dsp::StateVariableTPTFilter<float> sidechainFilter;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGain;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixAmount;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassMix;
 };

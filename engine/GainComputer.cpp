@@ -1,0 +1,57 @@
+#include "engine/GainComputer.h"
+
+#include <algorithm>
+
+namespace
+{
+struct FetSetting
+{
+    float ratio;
+    float kneeDb;
+};
+
+// By "fetRatio": 4:1, 8:1, 12:1, 20:1 and "ALL", which squeezes at 16:1 over a wide knee.
+constexpr FetSetting fetSettings[] { { 4.0f, 3.0f }, { 8.0f, 3.0f }, { 12.0f, 3.0f }, { 20.0f, 3.0f }, { 16.0f, 10.0f } };
+} // namespace
+
+CharacterGainComputer CharacterGainComputer::fromSnapshot (const ParamSnapshot& params) noexcept
+{
+    CharacterGainComputer computer;
+    computer.mode = params.mode;
+
+    switch (params.mode)
+    {
+        case CompressorMode::Fet:
+        {
+            // A fixed threshold that "input" drives into; unknown ratio indices act as 4:1.
+            const bool known = params.fetRatio >= FetRatio::Ratio4 && params.fetRatio <= FetRatio::All;
+            const auto& setting = fetSettings[known ? params.fetRatio : FetRatio::Ratio4];
+            computer.thresholdDb = -20.0f;
+            computer.ratio = setting.ratio;
+            computer.kneeDb = setting.kneeDb;
+            break;
+        }
+        case CompressorMode::Opto:
+            // Fixed threshold; "peakReduction" raises the detected level instead.
+            computer.thresholdDb = -10.0f;
+            computer.kneeDb = 12.0f;
+            break;
+
+        case CompressorMode::Tube:
+            computer.thresholdDb = params.threshold;
+            computer.ratio = std::clamp (params.ratio, 1.5f, 10.0f);
+            computer.kneeDb = 10.0f;
+            break;
+
+        case CompressorMode::Clean:
+            computer.thresholdDb = params.threshold;
+            computer.ratio = params.ratio;
+            computer.kneeDb = params.knee;
+            break;
+
+        default:
+            break;
+    }
+
+    return computer;
+}

@@ -1,0 +1,301 @@
+#include "engine/ChunkSettings.h"
+#include "engine/GainComputer.h"
+#include "engine/MakeUpGain.h"
+#include "engine/ParameterIds.h"
+#include "engine/SaturationColour.h"
+#include "engine/TimeCurves.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+ParamSnapshot snapshotFor (int mode)
+{
+    ParamSnapshot params;
+    params.mode = mode;
+    return params;
+}
+
+// ---- Static curve ------------------------------------------------------------------------------
+
+struct CurvePoint
+{
+    float overDb, ratio, kneeDb, expectedDb;
+};
+
+class StaticCurve : public ::testing::TestWithParam<CurvePoint> {};
+
+TEST_P (StaticCurve, GivesTheGainChange)
+{
+    const auto& p = GetParam();
+    EXPECT_NEAR (computeGainReductionDb (p.overDb, p.ratio, p.kneeDb), p.expectedDb, 1e-5f)
+        << "over " << p.overDb << " ratio " << p.ratio << " knee " << p.kneeDb;
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, StaticCurve, ::testing::Values (
+    CurvePoint { 10.0f, 4.0f, 0.0f, -7.5f },
+    CurvePoint { -5.0f, 4.0f, 0.0f, 0.0f },
+    CurvePoint { 0.0f, 4.0f, 0.0f, 0.0f },
+    CurvePoint { 0.0f, 4.0f, 6.0f, -0.5625f },
+    CurvePoint { -3.0f, 4.0f, 6.0f, 0.0f },
+    CurvePoint { 3.0f, 4.0f, 6.0f, -2.25f },
+    CurvePoint { 20.0f, 4.0f, 6.0f, -15.0f },
+    CurvePoint { 10.0f, 4.0f, 0.009f, -7.5f },     // below 0.01 dB the knee is hard
+    CurvePoint { 20.0f, 1.0f, 6.0f, -0.0019998f }, // ratio 1 counts as 1.0001
+    CurvePoint { 20.0f, 0.5f, 6.0f, -0.0019998f },
+    CurvePoint { 10.0f, 20.0f, 10.0f, -9.5f },
+    CurvePoint { 1.0f, 2.0f, 12.0f, -0.5f * 49.0f / 24.0f }));
+
+TEST (StaticCurve, KneeMeetsBothStraightPartsAndIsContinuous)
+{
+    for (float knee : { 0.5f, 3.0f, 6.0f, 10.0f, 24.0f })
+    {
+        const float edge = knee / 2.0f;
+        EXPECT_NEAR (computeGainReductionDb (edge, 4.0f, knee), -edge * 0.75f, 1e-5f);
+        EXPECT_NEAR (computeGainReductionDb (-edge, 4.0f, knee), 0.0f, 1e-6f);
+
+        float previous = 0.0f;
+        for (float over = -30.0f; over <= 30.0f; over += 0.05f)
+        {
+            const float gain = computeGainReductionDb (over, 4.0f, knee);
+            EXPECT_LE (gain, previous + 1e-6f);
+            EXPECT_LE (previous - gain, 0.05f * 0.75f + 1e-4f);
+            previous = gain;
+        }
+    }
+}
+
+// ---- Per-character curve -------------------------------------------------------------------------
+
+struct CharacterCase
+{
+    const char* name;
+    int mode, fetRatio;
+    float threshold, ratio, knee;
+    float expectedThreshold, expectedRatio, expectedKnee;
+};
+
+class CharacterCurve : public ::testing::TestWithParam<CharacterCase> {};
+
+TEST_P (CharacterCurve, PicksThresholdRatioAndKnee)
+{
+    const auto& c = GetParam();
+    auto params = snapshotFor (c.mode);
+    params.fetRatio = c.fetRatio;
+    params.threshold = c.threshold;
+    params.ratio = c.ratio;
+    params.knee = c.knee;
+
+    const auto computer = CharacterGainComputer::fromSnapshot (params);
+    EXPECT_EQ (computer.thresholdDb, c.expectedThreshold);
+    EXPECT_EQ (computer.ratio, c.expectedRatio);
+    EXPECT_EQ (computer.kneeDb, c.expectedKnee);
+
+    const float envelope = c.expectedThreshold + 7.0f;
+    EXPECT_EQ (computer.gainChangeDb (envelope), computeGainReductionDb (7.0f, c.expectedRatio, c.expectedKnee));
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, CharacterCurve, ::testing::Values (
+    CharacterCase { "fet_4", CompressorMode::Fet, FetRatio::Ratio4, -40.0f, 2.0f, 1.0f, -20.0f, 4.0f, 3.0f },
+    CharacterCase { "fet_8", CompressorMode::Fet, FetRatio::Ratio8, -40.0f, 2.0f, 1.0f, -20.0f, 8.0f, 3.0f },
+    CharacterCase { "fet_12", CompressorMode::Fet, FetRatio::Ratio12, -40.0f, 2.0f, 1.0f, -20.0f, 12.0f, 3.0f },
+    CharacterCase { "fet_20", CompressorMode::Fet, FetRatio::Ratio20, -40.0f, 2.0f, 1.0f, -20.0f, 20.0f, 3.0f },
+    CharacterCase { "fet_all", CompressorMode::Fet, FetRatio::All, -40.0f, 2.0f, 1.0f, -20.0f, 16.0f, 10.0f },
+    CharacterCase { "fet_unknown_high", CompressorMode::Fet, 5, -40.0f, 2.0f, 1.0f, -20.0f, 4.0f, 3.0f },
+    CharacterCase { "fet_unknown_low", CompressorMode::Fet, -1, -40.0f, 2.0f, 1.0f, -20.0f, 4.0f, 3.0f },
+    CharacterCase { "tube", CompressorMode::Tube, 0, -30.0f, 4.0f, 1.0f, -30.0f, 4.0f, 10.0f },
+    CharacterCase { "tube_ratio_high", CompressorMode::Tube, 0, -30.0f, 20.0f, 1.0f, -30.0f, 10.0f, 10.0f },
+    CharacterCase { "tube_ratio_low", CompressorMode::Tube, 0, -30.0f, 1.1f, 1.0f, -30.0f, 1.5f, 10.0f },
+    CharacterCase { "clean", CompressorMode::Clean, 0, -24.0f, 20.0f, 0.0f, -24.0f, 20.0f, 0.0f },
+    CharacterCase { "clean_soft", CompressorMode::Clean, 4, -12.0f, 1.1f, 24.0f, -12.0f, 1.1f, 24.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (CharacterCurve, OptoRatioRisesWithTheOvershoot)
+{
+    const auto computer = CharacterGainComputer::fromSnapshot (snapshotFor (CompressorMode::Opto));
+    EXPECT_EQ (computer.thresholdDb, -10.0f);
+    EXPECT_EQ (computer.kneeDb, 12.0f);
+
+    struct { float envelope, ratio; } points[] { { -10.0f, 2.0f }, { -16.0f, 2.0f }, { 5.0f, 3.5f }, { 35.0f, 2.0f + 3.0f * 45.0f / 60.0f } };
+    for (const auto& p : points)
+        EXPECT_FLOAT_EQ (computer.gainChangeDb (p.envelope), computeGainReductionDb (p.envelope + 10.0f, p.ratio, 12.0f));
+
+    EXPECT_EQ (computer.gainChangeDb (-16.0f), 0.0f);
+    EXPECT_LT (computer.gainChangeDb (-15.9f), 0.0f);
+}
+
+TEST (CharacterCurve, UnknownModeLeavesTheGainAlone)
+{
+    const auto computer = CharacterGainComputer::fromSnapshot (snapshotFor (9));
+    EXPECT_EQ (computer.gainChangeDb (40.0f), 0.0f);
+}
+
+// ---- Make-up gain ------------------------------------------------------------------------------
+
+struct MakeUpCase
+{
+    const char* name;
+    int mode;
+    bool autoGain, legacy;
+    float threshold, ratio, expectedDb;
+};
+
+class MakeUp : public ::testing::TestWithParam<MakeUpCase> {};
+
+TEST_P (MakeUp, HalfTheFullScaleReduction)
+{
+    const auto& c = GetParam();
+    auto params = snapshotFor (c.mode);
+    params.autoGain = c.autoGain;
+    params.legacy = c.legacy;
+    params.threshold = c.threshold;
+    params.ratio = c.ratio;
+    EXPECT_NEAR (makeUpGainDb (params), c.expectedDb, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, MakeUp, ::testing::Values (
+    MakeUpCase { "clean", CompressorMode::Clean, true, false, -18.0f, 4.0f, 6.75f },
+    MakeUpCase { "clean_held_to_24", CompressorMode::Clean, true, false, -60.0f, 20.0f, 24.0f },
+    MakeUpCase { "clean_threshold_0", CompressorMode::Clean, true, false, 0.0f, 4.0f, 0.0f },
+    MakeUpCase { "clean_legacy_same", CompressorMode::Clean, true, true, -60.0f, 1.1f, (1.0f - 1.0f / 1.1f) * 30.0f },
+    MakeUpCase { "clean_off", CompressorMode::Clean, false, false, -18.0f, 4.0f, 0.0f },
+    MakeUpCase { "tube_current", CompressorMode::Tube, true, false, -20.0f, 20.0f, 9.0f },
+    MakeUpCase { "tube_legacy", CompressorMode::Tube, true, true, -20.0f, 20.0f, 9.5f },
+    MakeUpCase { "tube_current_low_ratio", CompressorMode::Tube, true, false, -20.0f, 1.1f, 10.0f / 3.0f },
+    MakeUpCase { "tube_legacy_low_ratio", CompressorMode::Tube, true, true, -20.0f, 1.1f, 10.0f / 11.0f },
+    MakeUpCase { "tube_off", CompressorMode::Tube, false, false, -20.0f, 20.0f, 0.0f },
+    MakeUpCase { "fet", CompressorMode::Fet, true, false, -60.0f, 20.0f, 0.0f },
+    MakeUpCase { "opto", CompressorMode::Opto, true, true, -60.0f, 20.0f, 0.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// ---- Per-chunk values --------------------------------------------------------------------------
+
+TEST (ChunkSettings, SidechainFilterOnFrom22Hz)
+{
+    struct { float hz; bool on; float cutoff; } cases[] { { 20.0f, false, 20.0f }, { 21.0f, false, 21.0f },
+                                                          { 22.0f, true, 22.0f }, { 80.0f, true, 80.0f },
+                                                          { 500.0f, true, 500.0f }, { 800.0f, true, 500.0f } };
+    for (const auto& c : cases)
+    {
+        auto params = snapshotFor (CompressorMode::Clean);
+        params.scHpf = c.hz;
+        const auto settings = ChunkSettings::fromSnapshot (params);
+        EXPECT_EQ (settings.filterOn, c.on) << c.hz;
+        if (c.on)
+        {
+            EXPECT_EQ (settings.filterCutoffHz, c.cutoff) << c.hz;
+        }
+    }
+}
+
+TEST (ChunkSettings, LinkIsHeldToItsRange)
+{
+    struct { float link, amount; } cases[] { { 0.0f, 0.0f }, { 50.0f, 0.5f }, { 100.0f, 1.0f }, { 150.0f, 1.0f }, { -20.0f, 0.0f } };
+    for (const auto& c : cases)
+    {
+        auto params = snapshotFor (CompressorMode::Fet);
+        params.link = c.link;
+        EXPECT_EQ (ChunkSettings::fromSnapshot (params).linkAmount, c.amount) << c.link;
+    }
+}
+
+TEST (ChunkSettings, PeakReductionLiftsTheLevelOnlyInOpto)
+{
+    for (int mode = 0; mode < 4; ++mode)
+        for (float amount : { 0.0f, 40.0f, 100.0f })
+        {
+            auto params = snapshotFor (mode);
+            params.peakReduction = amount;
+            EXPECT_FLOAT_EQ (ChunkSettings::fromSnapshot (params).levelOffsetDb,
+                             mode == CompressorMode::Opto ? 0.3f * amount : 0.0f);
+        }
+}
+
+TEST (ChunkSettings, KnobTimesComeFromTheCurvesAtHundredthsOfThePosition)
+{
+    for (int mode = 0; mode < 4; ++mode)
+        for (int ratio : { 0, 4 })
+        {
+            auto params = snapshotFor (mode);
+            params.fetRatio = ratio;
+            params.attack = 73.0f;
+            params.release = 12.5f;
+            params.autoRelease = true;
+            const auto settings = ChunkSettings::fromSnapshot (params);
+            EXPECT_EQ (settings.detector.mode, mode);
+            EXPECT_EQ (settings.detector.attackSeconds, attackTimeSeconds (mode, 73.0f * 0.01f, ratio));
+            EXPECT_EQ (settings.detector.releaseSeconds, releaseTimeSeconds (mode, 12.5f * 0.01f, ratio));
+            EXPECT_TRUE (settings.detector.autoRelease);
+            EXPECT_EQ (settings.fetAll, mode == CompressorMode::Fet && ratio == FetRatio::All);
+        }
+}
+
+// ---- Saturation colour -------------------------------------------------------------------------
+
+struct DriveCase
+{
+    const char* name;
+    int mode;
+    float inputDb, reductionDb;
+    bool fetAll;
+    float expected;
+};
+
+class SaturationDrive : public ::testing::TestWithParam<DriveCase> {};
+
+TEST_P (SaturationDrive, GrowsWithTheReduction)
+{
+    const auto& c = GetParam();
+    EXPECT_NEAR (saturation::drive (c.mode, c.inputDb, c.reductionDb, c.fetAll), c.expected, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, SaturationDrive, ::testing::Values (
+    DriveCase { "fet_all_10dB", CompressorMode::Fet, 0.0f, 10.0f, true, 1.0f },
+    DriveCase { "fet_all_10dB_quiet_input", CompressorMode::Fet, -12.0f, 10.0f, true, 1.0f },
+    DriveCase { "fet_all_driven", CompressorMode::Fet, 10.0f, 10.0f, true, 1.5f },
+    DriveCase { "fet_plain", CompressorMode::Fet, 10.0f, 10.0f, false, 0.6f },
+    DriveCase { "fet_held_to_3", CompressorMode::Fet, 24.0f, 60.0f, true, 3.0f },
+    DriveCase { "opto", CompressorMode::Opto, 12.0f, 10.0f, false, 0.2f },
+    DriveCase { "tube", CompressorMode::Tube, 12.0f, 10.0f, false, 0.32f },
+    DriveCase { "tube_no_reduction", CompressorMode::Tube, 0.0f, 0.0f, false, 0.2f },
+    DriveCase { "clean", CompressorMode::Clean, 12.0f, 10.0f, false, 0.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (SaturationColour, CurvesKeepSilenceAndHoldTheInputTo8)
+{
+    for (int mode : { CompressorMode::Fet, CompressorMode::Opto, CompressorMode::Tube })
+        for (float drive : { 0.1f, 1.0f, 3.0f })
+        {
+            EXPECT_EQ (saturation::apply (mode, 0.0f, drive), 0.0f);
+            EXPECT_EQ (saturation::apply (mode, 20.0f, drive), saturation::apply (mode, 8.0f, drive));
+            EXPECT_EQ (saturation::apply (mode, -20.0f, drive), saturation::apply (mode, -8.0f, drive));
+        }
+}
+
+TEST (SaturationColour, MatchesTheCurves)
+{
+    const float w = 0.7f, v = 1.2f;
+    const float a = 0.6f;
+    EXPECT_FLOAT_EQ (saturation::apply (CompressorMode::Fet, w, v), std::tanh (a * (w + 0.08f * v * w * w)) / a);
+
+    for (auto [mode, curve] : { std::pair { (int) CompressorMode::Opto, 0.3f }, std::pair { (int) CompressorMode::Tube, 0.45f } })
+    {
+        const float k2 = curve * v;
+        EXPECT_FLOAT_EQ (saturation::apply (mode, w, v), (std::tanh (k2 * (w + 0.15f)) - std::tanh (0.15f * k2)) / k2);
+    }
+
+    // Low drives use the floor of 0.05 for the curve's steepness.
+    EXPECT_FLOAT_EQ (saturation::apply (CompressorMode::Tube, w, 0.01f),
+                     (std::tanh (0.05f * (w + 0.15f)) - std::tanh (0.15f * 0.05f)) / 0.05f);
+    EXPECT_FLOAT_EQ (saturation::apply (CompressorMode::Fet, w, 0.01f),
+                     std::tanh (0.05f * (w + 0.08f * 0.01f * w * w)) / 0.05f);
+}
+
+TEST (SaturationColour, CleanAndZeroDriveLeaveTheSampleAlone)
+{
+    EXPECT_EQ (saturation::apply (CompressorMode::Clean, 12.5f, 1.0f), 12.5f);
+    EXPECT_EQ (saturation::apply (CompressorMode::Fet, 12.5f, 0.0f), 12.5f);
+}
+} // namespace
