@@ -89,7 +89,9 @@ protected:
     {
         const double rate = 44100.0;
         const int block = 512;
-        plugin->setPlayConfigDetails (mainChannels + sidechainChannels, mainChannels, rate, block);
+        EXPECT_EQ (plugin->getTotalNumInputChannels(), mainChannels + sidechainChannels);
+        EXPECT_EQ (plugin->getTotalNumOutputChannels(), mainChannels);
+        plugin->setRateAndBufferSizeDetails (rate, block);
         plugin->prepareToPlay (rate, block);
 
         juce::AudioBuffer<float> buffer (mainChannels + sidechainChannels, block);
