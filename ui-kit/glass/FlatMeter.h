@@ -33,6 +33,8 @@ public:
     int getHoldFrames() const { return holdFrames; }
     float getMinDb() const { return minDb; }
     float getMaxDb() const { return maxDb; }
+    // Levels at the last repaint request.
+    float getPaintedPeakDb() const { return paintedPeakDb; }
 
     // The text shown under the bars for a hold level.
     static juce::String formatHold (float holdLevelDb);

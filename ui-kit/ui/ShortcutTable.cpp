@@ -4,6 +4,35 @@
 
 namespace rarozed::ui
 {
+namespace
+{
+// The one word a key is shown with, without its modifiers.
+juce::String getKeyWord (const juce::KeyPress& key)
+{
+    struct Named { int code; const char* word; };
+    static const Named namedKeys[] = {
+        { juce::KeyPress::backspaceKey, "DELETE" }, { juce::KeyPress::deleteKey, "DELETE" },
+        { juce::KeyPress::tabKey, "TAB" },          { juce::KeyPress::returnKey, "ENTER" },
+        { juce::KeyPress::escapeKey, "ESC" },       { juce::KeyPress::spaceKey, "SPACE" },
+        { juce::KeyPress::leftKey, "LEFT" },        { juce::KeyPress::upKey, "UP" },
+        { juce::KeyPress::rightKey, "RIGHT" },      { juce::KeyPress::downKey, "DOWN" },
+    };
+
+    const auto code = key.getKeyCode();
+    for (const auto& named : namedKeys)
+        if (named.code == code)
+            return named.word;
+
+    const auto character = key.getTextCharacter();
+    if (character >= 33)
+        return juce::String::charToString (character).toUpperCase();
+    if (code <= 32 || code > 126)
+        // The key alone: its modifiers are spelled out separately.
+        return juce::KeyPress (code).getTextDescription().toUpperCase();
+    return juce::String::charToString (static_cast<juce::juce_wchar> (code)).toUpperCase();
+}
+} // namespace
+
 void ShortcutTable::addRow (const juce::Array<juce::KeyPress>& keys, const juce::String& label,
                             const juce::String& description, std::function<void()> action)
 {
@@ -26,37 +55,7 @@ juce::String ShortcutTable::getKeyLabel (const juce::KeyPress& key)
     if (mods.isShiftDown())
         words.add ("SHIFT");
 
-    const auto code = key.getKeyCode();
-    const auto character = key.getTextCharacter();
-    juce::String word;
-
-    if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey)
-        word = "DELETE";
-    else if (code == juce::KeyPress::tabKey)
-        word = "TAB";
-    else if (code == juce::KeyPress::returnKey)
-        word = "ENTER";
-    else if (code == juce::KeyPress::escapeKey)
-        word = "ESC";
-    else if (code == juce::KeyPress::spaceKey)
-        word = "SPACE";
-    else if (code == juce::KeyPress::leftKey)
-        word = "LEFT";
-    else if (code == juce::KeyPress::upKey)
-        word = "UP";
-    else if (code == juce::KeyPress::rightKey)
-        word = "RIGHT";
-    else if (code == juce::KeyPress::downKey)
-        word = "DOWN";
-    else if (character >= 33)
-        word = juce::String::charToString (character).toUpperCase();
-    else if (code <= 32 || code > 126)
-        // The key alone: its modifiers are already spelled out above.
-        word = juce::KeyPress (code).getTextDescription().toUpperCase();
-    else
-        word = juce::String::charToString (static_cast<juce::juce_wchar> (code)).toUpperCase();
-
-    words.add (word);
+    words.add (getKeyWord (key));
     return words.joinIntoString (" ");
 }
 

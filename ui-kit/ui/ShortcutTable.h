@@ -31,13 +31,12 @@ public:
     // A row for one key, labelled with the key's words (such as "CTRL SHIFT Z").
     void addKey (const juce::KeyPress& key, const juce::String& description, std::function<void()> action);
 
-    // The kit's mouse and wheel gestures under "CONTROLS".
+    // The kit's mouse and wheel gestures under "CONTROLS", labelled for the running host (Pro
+    // Tools swaps the fine and reset modifiers).
     void addStandardGestures();
+    void addStandardGestures (bool proTools);
 
     // The words a key press is shown with: held modifiers first, then the key.
     static juce::String getKeyLabel (const juce::KeyPress& key);
-
-    // The gesture rows' labels swap modifiers in Pro Tools.
-    void addStandardGestures (bool proTools);
 };
 } // namespace rarozed::ui
