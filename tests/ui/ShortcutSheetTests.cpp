@@ -155,18 +155,6 @@ TEST (ShortcutSheetTest, KeyColumnStaysBetween110And240)
     EXPECT_EQ (sheet.list.keyColumnWidth, std::clamp (static_cast<int> (std::ceil (widest)), 110, 240));
 }
 
-namespace
-{
-juce::MouseEvent pressAt (juce::Component& c, juce::Point<float> p)
-{
-    return { juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier,
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &c, &c, juce::Time::getCurrentTime(), p,
-             juce::Time::getCurrentTime(), 1, false };
-}
-} // namespace
-
 TEST (ShortcutSheetTest, ClosesOnEscapeAndOnAClickOutsideThePanel)
 {
     juce::Component window;
@@ -177,14 +165,14 @@ TEST (ShortcutSheetTest, ClosesOnEscapeAndOnAClickOutsideThePanel)
     int closed = 0;
     sheet.onClose = [&] { ++closed; };
 
-    sheet.mouseDown (pressAt (sheet, sheet.panelBounds.getCentre().toFloat()));
+    sheet.mouseDown (visualtest::pressAt (sheet, sheet.panelBounds.getCentre().toFloat()));
     EXPECT_TRUE (sheet.isVisible());
     EXPECT_EQ (closed, 0);
 
     EXPECT_FALSE (sheet.keyPressed (juce::KeyPress ('a', {}, 'a')));
     EXPECT_TRUE (sheet.isVisible());
 
-    sheet.mouseDown (pressAt (sheet, { 20.0f, 20.0f }));
+    sheet.mouseDown (visualtest::pressAt (sheet, { 20.0f, 20.0f }));
     EXPECT_FALSE (sheet.isVisible());
     EXPECT_EQ (closed, 1);
 

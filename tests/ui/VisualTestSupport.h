@@ -37,6 +37,17 @@ inline bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
+// A mouse press on a component at a local position.
+inline juce::MouseEvent pressAt (juce::Component& c, juce::Point<float> p,
+                                 juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+{
+    return { juce::Desktop::getInstance().getMainMouseSource(), p, mods,
+             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY, &c, &c, juce::Time::getCurrentTime(), p,
+             juce::Time::getCurrentTime(), 1, false };
+}
+
 inline std::string describe (juce::Colour c)
 {
     return c.toDisplayString (true).toStdString();

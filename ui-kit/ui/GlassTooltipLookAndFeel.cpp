@@ -51,8 +51,14 @@ void GlassTooltipLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String
     g.setColour (juce::Colour (palette::edge));
     g.drawRoundedRectangle (r, 7.0f, 1.0f);
 
-    const auto textWidth = std::max (0.0f, r.getWidth() - 24.0f);
-    const auto layout = layoutTooltipText (text, r.getWidth() - 24.0f);
-    layout.draw (g, { 12.5f, 9.5f, textWidth, std::max (0.0f, r.getHeight() - 18.0f) });
+    const auto area = getTextArea (width, height);
+    layoutTooltipText (text, area.getWidth()).draw (g, area);
+}
+
+juce::Rectangle<float> GlassTooltipLookAndFeel::getTextArea (int width, int height)
+{
+    // The window is the text's measured width (rounded up) plus 24, so width - 24 reproduces the
+    // measured line breaks; the half-pixel inset of the outline must not narrow it.
+    return { 12.5f, 9.5f, static_cast<float> (std::max (0, width - 24)), static_cast<float> (std::max (0, height - 18)) };
 }
 } // namespace rarozed::ui

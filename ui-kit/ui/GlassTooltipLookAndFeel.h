@@ -11,5 +11,9 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    // Where the text goes in a tip window of the given size; as wide as the text was measured, so
+    // it breaks into the same lines.
+    static juce::Rectangle<float> getTextArea (int width, int height);
 };
 } // namespace rarozed::ui
