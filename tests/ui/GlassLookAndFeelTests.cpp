@@ -226,6 +226,42 @@ TEST (GlassLookAndFeelTest, DisabledControlsAreDrawnAtThirtyEightPercent)
     EXPECT_NEAR (buttonOff.getPixelAt (40, 15).getAlpha(), 97, 2);
 }
 
+TEST (GlassLookAndFeelTest, ValueLabelTextIsBrightAndFaintWhenDisabled)
+{
+    GlassLookAndFeel lnf;
+    juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
+    slider.setLookAndFeel (&lnf);
+    slider.setBounds (0, 0, 100, 120);
+    slider.setValue (0.5);
+    juce::Label* valueLabel = nullptr;
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            valueLabel = label;
+    ASSERT_NE (valueLabel, nullptr);
+
+    auto brightestAlpha = [&]
+    {
+        auto image = visualtest::makeImage (valueLabel->getWidth(), valueLabel->getHeight());
+        juce::Graphics g (image);
+        lnf.drawLabel (g, *valueLabel);
+        int best = 0;
+        juce::Colour colour;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > best)
+                {
+                    best = image.getPixelAt (x, y).getAlpha();
+                    colour = image.getPixelAt (x, y);
+                }
+        EXPECT_TRUE (visualtest::near (colour.withAlpha ((juce::uint8) 255), palette::textBright, 3)) << visualtest::describe (colour);
+        return best;
+    };
+    EXPECT_EQ (brightestAlpha(), 255);
+    slider.setEnabled (false);
+    EXPECT_NEAR (brightestAlpha(), 102, 1);
+    slider.setLookAndFeel (nullptr);
+}
+
 TEST (GlassLookAndFeelTest, LinearFillOfOnePixelOrLessIsNotDrawnButTheThumbIs)
 {
     GlassLookAndFeel lnf;
@@ -300,4 +336,38 @@ TEST (GlassLookAndFeelTest, PanelsDrawAGallery)
     // The resting panel's face is the raised tone; the raised panel is accent-coloured.
     EXPECT_LT (image.getPixelAt (65, 25).getBrightness(), 0.25f);
     EXPECT_NEAR (image.getPixelAt (195, 80).getHue(), palette::ember.getHue(), 0.04f);
+}
+
+TEST (GlassLookAndFeelTest, ComboBoxAndVerticalSliderGallery)
+{
+    GlassLookAndFeel lnf;
+    juce::ComboBox box;
+    box.setLookAndFeel (&lnf);
+    box.addItem ("VINTAGE PUNCH", 1);
+    box.setSelectedId (1, juce::dontSendNotification);
+    box.setBounds (0, 0, 180, 28);
+
+    juce::Slider fader (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+    fader.setLookAndFeel (&lnf);
+    fader.setBounds (0, 0, 24, 120);
+    fader.setValue (7.0);
+
+    auto image = visualtest::makeImage (240, 130, palette::backdrop);
+    {
+        juce::Graphics g (image);
+        g.setOrigin (5, 5);
+        box.paintEntireComponent (g, true);
+        g.setOrigin (200, -5); // origins add up: the fader sits at (205, 0)
+        fader.paintEntireComponent (g, true);
+    }
+    visualtest::savePng (image, "glass-combo-fader");
+    box.setLookAndFeel (nullptr);
+    fader.setLookAndFeel (nullptr);
+
+    // The chevron's tip sits 14 pixels left of the box's right edge, in the muted text colour.
+    const auto tip = image.getPixelAt (5 + juce::roundToInt (0.8f + 178.4f - 14.0f) - 1, 5 + 16);
+    EXPECT_GT (tip.getBrightness(), 0.3f) << visualtest::describe (tip);
+    // The vertical fill runs from the bottom up to 70 %.
+    EXPECT_GT (image.getPixelAt (217, 100).getSaturation(), 0.5f) << visualtest::describe (image.getPixelAt (217, 100));
+    EXPECT_TRUE (visualtest::near (image.getPixelAt (217, 27), palette::well, 3)) << visualtest::describe (image.getPixelAt (217, 27));
 }
