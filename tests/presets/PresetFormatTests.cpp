@@ -367,3 +367,23 @@ TEST (PresetText, ChecksumAndHexHelpers)
     EXPECT_EQ (findChar ("abc", 'a', 3), std::string_view::npos);
     EXPECT_EQ (findChar ("abc", 'a', 99), std::string_view::npos);
 }
+
+TEST (PresetReader, FuzzSeedsReadAsTheirNamesSay)
+{
+    const std::pair<const char*, PresetError> seeds[] = {
+        { "minimal", PresetError::Ok },          { "typical", PresetError::Ok },
+        { "extras", PresetError::Ok },           { "leading-zeros", PresetError::Ok },
+        { "utf8-name", PresetError::Ok },        { "other-product", PresetError::OtherPlugin },
+        { "newer-version", PresetError::NewerVersion }, { "crlf", PresetError::Damaged },
+        { "bad-checksum", PresetError::Damaged }, { "truncated", PresetError::Damaged },
+        { "header-only", PresetError::Damaged }, { "duplicate-id", PresetError::Damaged },
+        { "bad-escape", PresetError::Damaged },
+    };
+    for (const auto& [seed, code] : seeds)
+    {
+        const auto text = readBytes (std::filesystem::path (VOROVI_PRESET_FUZZ_CORPUS) / (std::string (seed) + ".kvpreset"));
+        ASSERT_FALSE (text.empty()) << seed;
+        PresetRecord record;
+        EXPECT_EQ (parsePreset (text, "Do2v", record).code, static_cast<int> (code)) << seed;
+    }
+}
