@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <regex>
+#include <thread>
 
 using namespace vorovi::presets;
 using namespace vorovi::presets::testing;
@@ -322,4 +324,28 @@ TEST_F (AtomicWriterTest, LeftoverSiblingsAreNeverReused)
     EXPECT_EQ (created.size(), 2u);
     EXPECT_EQ (readBytes (folder.path / next), "leftover");
     EXPECT_EQ (readBytes (target), oldContents);
+}
+
+TEST_F (AtomicWriterTest, ConcurrentWritersInOneProcessNeverShareASibling)
+{
+    constexpr int writers = 8;
+    constexpr int rounds = 25;
+    std::vector<std::string> contents;
+    for (int i = 0; i < writers; ++i)
+        contents.push_back (std::string (20000 + static_cast<std::size_t> (i), static_cast<char> ('a' + i)));
+
+    std::atomic<int> failures { 0 };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < writers; ++i)
+        threads.emplace_back ([&, i] {
+            for (int round = 0; round < rounds; ++round)
+                if (! writeFileAtomically (target.string(), contents[static_cast<std::size_t> (i)]))
+                    ++failures;
+        });
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ (failures.load(), 0);
+    EXPECT_NE (std::find (contents.begin(), contents.end(), readBytes (target)), contents.end());
+    EXPECT_EQ (folderContents (folder.path), std::vector<std::string> { "Bass.kvpreset" });
 }
