@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <regex>
+#include <optional>
 #include <thread>
 
 using namespace vorovi::presets;
@@ -21,6 +21,20 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// The counter of a sibling named "<prefix><digits>", or nothing when the name has another form.
+std::optional<unsigned long long> siblingCounter (const std::string& name, const std::string& prefix)
+{
+    const auto digits = name.substr (std::min (prefix.size(), name.size()));
+    if (! name.starts_with (prefix) || digits.empty() || digits.find_first_not_of ("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoull (digits);
+}
+
+std::string siblingPrefix (const char* suffix)
+{
+    return "Bass.kvpreset" + std::string (suffix) + "-" + std::to_string (vorovi::platform::currentProcessId()) + "-";
+}
+
 std::vector<std::string> folderContents (const fs::path& folder)
 {
     std::vector<std::string> names;
@@ -255,7 +269,7 @@ TEST_F (AtomicWriterTest, WhenEvenTheRestoreFailsTheOldContentsStayInTheBackup)
 
     const auto left = folderContents (folder.path);
     ASSERT_EQ (left.size(), 1u);
-    EXPECT_TRUE (std::regex_match (left[0], std::regex (R"(Bass\.kvpreset\.bak-\d+-\d+)"))) << left[0];
+    EXPECT_TRUE (siblingCounter (left[0], siblingPrefix (".bak"))) << left[0];
     EXPECT_EQ (readBytes (folder.path / left[0]), oldContents);
 }
 
@@ -284,13 +298,12 @@ TEST_F (AtomicWriterTest, SiblingNamesUseTheProcessIdAndAProcessWideCounter)
     EXPECT_FALSE (writeFileAtomically (target.string(), newContents));
     ASSERT_EQ (tried.size(), 128u);
 
-    const std::regex pattern ("Bass\\.kvpreset\\.tmp-" + std::to_string (vorovi::platform::currentProcessId()) + "-(\\d+)");
     std::vector<unsigned long long> counters;
     for (const auto& name : tried)
     {
-        std::smatch match;
-        ASSERT_TRUE (std::regex_match (name, match, pattern)) << name;
-        counters.push_back (std::stoull (match[1]));
+        const auto counter = siblingCounter (name, siblingPrefix (".tmp"));
+        ASSERT_TRUE (counter) << name;
+        counters.push_back (*counter);
     }
     for (std::size_t i = 1; i < counters.size(); ++i)
         EXPECT_GT (counters[i], counters[i - 1]);
@@ -313,8 +326,9 @@ TEST_F (AtomicWriterTest, LeftoverSiblingsAreNeverReused)
     ASSERT_EQ (created.size(), 1u);
 
     // The next counter values are now known; occupy the next one.
-    const auto next = std::regex_replace (created[0], std::regex (R"(-(\d+)$)"), "") + "-"
-                      + std::to_string (std::stoull (created[0].substr (created[0].rfind ('-') + 1)) + 1);
+    const auto counter = siblingCounter (created[0], siblingPrefix (".tmp"));
+    ASSERT_TRUE (counter) << created[0];
+    const auto next = siblingPrefix (".tmp") + std::to_string (*counter + 1);
     writeBytes (folder.path / next, "leftover");
     created.clear();
     {
