@@ -1,0 +1,68 @@
+#include "presets/PresetPaths.h"
+
+#include "presets/Utf8.h"
+
+namespace vorovi::presets
+{
+bool toPath (const std::string& utf8, std::filesystem::path& path)
+{
+    try
+    {
+        if (! isValidUtf8 (utf8))
+            return false;
+        path = std::filesystem::path (utf8);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+std::string toUtf8 (const std::filesystem::path& path)
+{
+    try
+    {
+        auto text = path.string();
+        return isValidUtf8 (text) ? text : std::string();
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
+}
+
+bool joinPath (const std::filesystem::path& folder, const std::string& fileName, std::filesystem::path& joined)
+{
+    try
+    {
+        std::filesystem::path name;
+        if (! toPath (fileName, name))
+            return false;
+        joined = folder / name;
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+std::string folderKey (const std::filesystem::path& folder)
+{
+    try
+    {
+        const auto normal = folder.lexically_normal();
+        std::string key = normal.empty() ? std::string (".") : toUtf8 (normal);
+        if (key.empty())
+            return {};
+        if (key.back() != std::filesystem::path::preferred_separator)
+            key += static_cast<char> (std::filesystem::path::preferred_separator);
+        return key;
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
+}
+} // namespace vorovi::presets

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "presets/PresetFormat.h"
+#include "presets/PresetText.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+
+// Scratch folders, environment overrides and preset files for the preset tests.
+namespace vorovi::presets::testing
+{
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        std::random_device random;
+        path = std::filesystem::temp_directory_path() / ("vorovi-presets-" + std::to_string (random()) + std::to_string (random()));
+        std::filesystem::create_directories (path);
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::permissions (path, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all (path, ignored);
+    }
+    TempFolder (const TempFolder&) = delete;
+    TempFolder& operator= (const TempFolder&) = delete;
+
+    std::filesystem::path path;
+};
+
+class ScopedEnv
+{
+public:
+    ScopedEnv (const char* variable, const char* value) : name (variable)
+    {
+        if (const char* old = std::getenv (variable))
+            previous = old;
+        if (value != nullptr)
+            ::setenv (variable, value, 1);
+        else
+            ::unsetenv (variable);
+    }
+    ~ScopedEnv()
+    {
+        if (previous)
+            ::setenv (name.c_str(), previous->c_str(), 1);
+        else
+            ::unsetenv (name.c_str());
+    }
+    ScopedEnv (const ScopedEnv&) = delete;
+    ScopedEnv& operator= (const ScopedEnv&) = delete;
+
+private:
+    std::string name;
+    std::optional<std::string> previous;
+};
+
+// "<prefix><number>", built without the temporary that GCC 12 warns about.
+inline std::string numbered (const char* prefix, long long number)
+{
+    std::string text (prefix);
+    text += std::to_string (number);
+    return text;
+}
+
+inline void writeBytes (const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out (path, std::ios::binary | std::ios::trunc);
+    out.write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
+}
+
+inline std::string readBytes (const std::filesystem::path& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+}
+
+inline std::string presetText (const std::string& name, const std::string& product = "Do2v", float value = 0.5f)
+{
+    std::string text;
+    writePreset ({ product, name, { { "threshold", value }, { "ratio", 0.25f } }, {} }, text);
+    return text;
+}
+// A valid preset of exactly the largest size a preset file may have: two extras fill it up.
+inline std::string presetAtSizeLimit (const std::string& name)
+{
+    const std::string start = "VOROVI-PRESET 1\nproduct Do2v\nname " + name + "\nparams 0\nextras 2\nx a "
+                              + std::string (maxExtraValueBytes, 'v') + "\nx b ";
+    const std::size_t endLine = 21;
+    const auto body = start + std::string (maxPresetTextBytes - start.size() - 1 - endLine, 'w') + "\n";
+    return body + "end " + formatHex (presetChecksum (body), 16) + "\n";
+}
+} // namespace vorovi::presets::testing

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the preset reader fuzzer with clang and runs it for a bounded time on a copy of the seed
+# corpus. Prints the number of executions; exits non-zero when the fuzzer finds a crash.
+# Run from anywhere; VOROVI_FUZZ_SECONDS (default 60) and VOROVI_FUZZ_BUILD (default build-fuzz) adjust it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+build=${VOROVI_FUZZ_BUILD:-$root/build-fuzz}
+seconds=${VOROVI_FUZZ_SECONDS:-60}
+
+generator=()
+if command -v ninja > /dev/null; then
+    generator=(-G Ninja)
+fi
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build "$build" -j"$(nproc)"
+
+corpus="$build/corpus"
+rm -rf "$corpus" "$build/artifacts"
+mkdir -p "$corpus" "$build/artifacts"
+cp "$here"/corpus/* "$corpus"/
+
+log="$build/fuzz.log"
+set +e
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "$build/preset_reader_fuzzer" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+    -dict="$here/preset.dict" -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
+    "$corpus" > "$log" 2>&1
+status=$?
+set -e
+
+executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+if [ $status -ne 0 ]; then
+    tail -n 60 "$log"
+    echo "preset reader fuzzing FAILED after ${executions:-?} executions; input kept in $build/artifacts"
+    exit $status
+fi
+grep -E '^#[0-9]+ +DONE' "$log" || true
+echo "preset reader fuzzing: ${executions:-?} executions in ${seconds} s, no crash (corpus $(ls "$corpus" | wc -l) inputs)"
