@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace vorovi::presets;
@@ -26,6 +30,33 @@ std::vector<std::string> names (const std::vector<PresetEntry>& entries)
         out.push_back (entry.name);
     return out;
 }
+
+// Root reads any file whatever its permission bits. For the scope of this object the calling thread
+// gives up the two capabilities that allow that, so permission bits apply as for any user.
+class ScopedFilePermissionsEnforced
+{
+public:
+    ScopedFilePermissionsEnforced()
+    {
+        if (syscall (SYS_capget, &header, saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = { saved[0], saved[1] };
+        const auto mask = ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        reduced[0].effective &= mask;
+        active = syscall (SYS_capset, &header, reduced) == 0;
+    }
+
+    ~ScopedFilePermissionsEnforced()
+    {
+        if (active)
+            syscall (SYS_capset, &header, saved);
+    }
+
+private:
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved[2] {};
+    bool active = false;
+};
 
 // A preset folder under a scratch "APPDATA".
 class PresetStoreTest : public ::testing::Test
@@ -186,7 +217,8 @@ TEST_F (PresetStoreTest, UnreadableFilesAndFoldersAreSkipped)
     addPreset ("locked.kvpreset", "Locked");
     addPreset ("open.kvpreset", "Open");
     fs::permissions (folder / "locked.kvpreset", fs::perms::none);
-    if (::access ((folder / "locked.kvpreset").c_str(), R_OK) == 0)
+    const ScopedFilePermissionsEnforced enforced;
+    if (std::ifstream (folder / "locked.kvpreset").is_open())
         GTEST_SKIP() << "permissions do not restrict this user";
 
     EXPECT_EQ (names (store().scan()), std::vector<std::string> { "Open" });
