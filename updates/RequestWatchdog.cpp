@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <system_error>
 
 namespace vorovi::updates
 {
@@ -36,10 +37,11 @@ RequestWatchdog::~RequestWatchdog()
 void RequestWatchdog::start (int timeoutMs, std::function<void()> action)
 {
     stop();
-    {
-        const std::lock_guard lock (mutex);
-        stopped = false;
-    }
+
+    // Held until the thread handle is stored: the deadline thread starts by taking the mutex, so it
+    // never sees the handle half-written.
+    const std::lock_guard lock (mutex);
+    stopped = false;
     auto launch = std::make_unique<Launch> (Launch { this, timeoutMs, std::move (action) });
     thread = std::thread (&RequestWatchdog::run, launch.get());
     launch.release(); // the deadline thread owns it now
@@ -52,6 +54,9 @@ void RequestWatchdog::stop()
         stopped = true;
     }
     wakeUp.notify_one();
+    // A thread cannot wait for itself; refuse before asking the system to try.
+    if (thread.get_id() == std::this_thread::get_id())
+        throw std::system_error (std::make_error_code (std::errc::resource_deadlock_would_occur));
     if (thread.joinable())
         thread.join();
 }
@@ -60,9 +65,8 @@ void RequestWatchdog::run (Launch* rawLaunch)
 {
     const std::unique_ptr<Launch> launch (rawLaunch);
     auto& self = *launch->watchdog;
-    const auto deadline = deadlineAfter (launch->timeoutMs);
-
     std::unique_lock lock (self.mutex);
+    const auto deadline = deadlineAfter (launch->timeoutMs);
     while (! self.stopped)
     {
         if (std::chrono::steady_clock::now() < deadline)

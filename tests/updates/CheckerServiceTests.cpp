@@ -161,18 +161,29 @@ TEST_F (CheckerService, OnlyTheHeadOfALongReplyIsRead)
 
 TEST_F (CheckerService, ACancelledStalledReplyFailsPromptly)
 {
-    FakeUpdateService service ({ 200, "", 0, 0, true });
-    pointAt (service.address());
-    ASSERT_TRUE (checker->startCheckIfDue());
-    ASSERT_TRUE (service.waitForRequests (1, 5000));
+    // What the request deadline does to a service that goes quiet, before or inside the reply.
+    Reply beforeHead;
+    beforeHead.stall = true;
+    Reply insideBody { 200, paddedReply (4000, "1.3.0") };
+    insideBody.stallAfterBodyBytes = 1500;
 
-    const auto start = Clock::now();
-    checker->cancel(); // what the request deadline does
-    ASSERT_TRUE (waitUntilIdle (5000));
-    EXPECT_LT (millisecondsSince (start), 3000);
-    EXPECT_TRUE (service.waitForClientToLeave (1000));
-    EXPECT_TRUE (checker->getInfo().latest.isEmpty());
-    EXPECT_FALSE (dueAt (steadyNow + firstPauseMs - 1));
+    for (const auto& reply : { beforeHead, insideBody })
+    {
+        FakeUpdateService service (reply);
+        pointAt (service.address());
+        steadyNow += oneDayMs;
+        ASSERT_TRUE (checker->startCheckIfDue());
+        ASSERT_TRUE (service.waitForRequests (1, 5000));
+        std::this_thread::sleep_for (std::chrono::milliseconds (50)); // let the reader block
+
+        const auto start = Clock::now();
+        checker->cancel();
+        ASSERT_TRUE (waitUntilIdle (5000));
+        EXPECT_LT (millisecondsSince (start), 3000);
+        EXPECT_TRUE (service.waitForClientToLeave (1000));
+        EXPECT_TRUE (checker->getInfo().latest.isEmpty());
+        EXPECT_FALSE (dueAt (steadyNow + firstPauseMs - 1));
+    }
 }
 
 TEST_F (CheckerService, TheLastOwnerLeavingCancelsAndJoinsPromptly)

@@ -191,55 +191,70 @@ void FakeUpdateService::handle (int connection)
 
     if (reply.stall)
     {
-        // Hold the connection open without a word until the client gives up.
-        while (! shouldStop())
-        {
-            pollfd readable { connection, POLLIN, 0 };
-            if (::poll (&readable, 1, pollStepMs) <= 0)
-                continue;
-            char chunk[256];
-            if (::recv (connection, chunk, sizeof (chunk), 0) <= 0)
-            {
-                {
-                    const std::lock_guard lock (mutex);
-                    clientLeft = true;
-                }
-                changed.notify_all();
-                return;
-            }
-        }
+        holdOpenUntilClientLeaves (connection);
         return;
     }
 
     for (int waited = 0; waited < reply.delayMs && ! shouldStop(); waited += pollStepMs)
         std::this_thread::sleep_for (std::chrono::milliseconds (pollStepMs));
 
-    std::string response;
     if (redirectsGiven < reply.redirects)
     {
         ++redirectsGiven;
-        response = "HTTP/1.1 302 Found\r\nLocation: /api/updates/hop" + std::to_string (redirectsGiven)
-                 + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    }
-    else
-    {
-        response = "HTTP/1.1 " + std::to_string (reply.status) + " " + reasonFor (reply.status)
-                 + "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string (reply.body.size())
-                 + "\r\nConnection: close\r\n\r\n" + reply.body;
+        sendAll (connection, "HTTP/1.1 302 Found\r\nLocation: /api/updates/hop" + std::to_string (redirectsGiven)
+                                 + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        ::shutdown (connection, SHUT_WR);
+        return;
     }
 
-    // A client that stops reading (a capped reply) ends the write with an error, not a hang.
+    const auto replyHead = "HTTP/1.1 " + std::to_string (reply.status) + " " + reasonFor (reply.status)
+                    + "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string (reply.body.size())
+                    + "\r\nConnection: close\r\n\r\n";
+    if (reply.stallAfterBodyBytes >= 0)
+    {
+        if (sendAll (connection, replyHead + reply.body.substr (0, static_cast<size_t> (reply.stallAfterBodyBytes))))
+            holdOpenUntilClientLeaves (connection);
+        return;
+    }
+    if (sendAll (connection, replyHead + reply.body))
+        ::shutdown (connection, SHUT_WR);
+}
+
+// A client that stops reading (a capped reply) ends the write with an error, not a hang.
+bool FakeUpdateService::sendAll (int connection, const std::string& data) const
+{
     size_t sent = 0;
-    while (sent < response.size() && ! shouldStop())
+    while (sent < data.size() && ! shouldStop())
     {
         pollfd writable { connection, POLLOUT, 0 };
         if (::poll (&writable, 1, pollStepMs) <= 0)
             continue;
-        const auto count = ::send (connection, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+        const auto count = ::send (connection, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
         if (count <= 0)
-            return;
+            return false;
         sent += static_cast<size_t> (count);
     }
-    ::shutdown (connection, SHUT_WR);
+    return sent == data.size();
+}
+
+// Holds the connection open without another word until the client gives up.
+void FakeUpdateService::holdOpenUntilClientLeaves (int connection)
+{
+    while (! shouldStop())
+    {
+        pollfd readable { connection, POLLIN, 0 };
+        if (::poll (&readable, 1, pollStepMs) <= 0)
+            continue;
+        char chunk[256];
+        if (::recv (connection, chunk, sizeof (chunk), 0) <= 0)
+        {
+            {
+                const std::lock_guard lock (mutex);
+                clientLeft = true;
+            }
+            changed.notify_all();
+            return;
+        }
+    }
 }
 } // namespace vorovi::updates::test

@@ -30,6 +30,7 @@ struct Reply
     int redirects = 0;   // answer this many requests with a redirect to the next hop first
     int delayMs = 0;     // wait before answering
     bool stall = false;  // read the request, then never answer (until the client or the test leaves)
+    int stallAfterBodyBytes = -1; // when 0 or more: send the head and that much body, then stall
 };
 
 // A tiny HTTP/1.1 server on 127.0.0.1 with an ephemeral port, one connection at a time on its own
@@ -59,6 +60,8 @@ public:
 private:
     void serve();
     void handle (int connection);
+    bool sendAll (int connection, const std::string& data) const;
+    void holdOpenUntilClientLeaves (int connection);
     bool shouldStop() const;
 
     const Reply reply;
