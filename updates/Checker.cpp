@@ -206,7 +206,7 @@ void Checker::cancel()
 void Checker::runCheck (WorkerThread& self)
 {
     platform::setCurrentThreadLowestPriority();
-    juce::Thread::setCurrentThreadName (self.name);
+    juce::Thread::setCurrentThreadName (juce::String (self.name).substring (0, 15)); // the system keeps 15
 
     bool succeeded = false;
     try
