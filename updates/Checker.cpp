@@ -120,9 +120,12 @@ bool Checker::startCheckIfDue()
             return false;
 
         // A last check in the future (the clock was set back) says nothing about today.
-        const auto sinceLastCheck = juce::Time::currentTimeMillis() - info.checkedAtMs;
-        if (info.checkedAtMs > 0 && sinceLastCheck >= 0 && sinceLastCheck < checkIntervalMs)
-            return false;
+        if (info.checkedAtMs > 0)
+        {
+            const auto sinceLastCheck = juce::Time::currentTimeMillis() - info.checkedAtMs;
+            if (sinceLastCheck >= 0 && sinceLastCheck < checkIntervalMs)
+                return false;
+        }
 
         if (nextAllowedMs > 0 && nowMs() < nextAllowedMs)
             return false;

@@ -159,22 +159,25 @@ TEST_F (CheckerGates, AtMostOneCheckADayAfterASuccess)
     EXPECT_EQ (fetches.load(), 1);
 
     // The daily rhythm follows the cached time of the last success.
+    const auto ago = [] (juce::int64 ageMs) { return juce::String (juce::Time::currentTimeMillis() - ageMs); };
     struct Case
     {
         const char* name;
-        juce::int64 ageMs;
+        juce::String checkedAt;
         bool due;
     };
     const Case cases[] = {
-        { "23 hours ago", 23 * 3'600'000LL, false },
-        { "a minute short of a day", oneDayMs - 60'000, false },
-        { "24 hours ago", oneDayMs + 1'000, true },
-        { "a week ago", 7 * oneDayMs, true },
-        { "two days in the future", -2 * oneDayMs, true },
+        { "23 hours ago", ago (23 * 3'600'000LL), false },
+        { "a minute short of a day", ago (oneDayMs - 60'000), false },
+        { "24 hours ago", ago (oneDayMs + 1'000), true },
+        { "a week ago", ago (7 * oneDayMs), true },
+        { "two days in the future", ago (-2 * oneDayMs), true },
+        { "not a number", "yesterday", true },
+        { "far below zero", "-9223372036854775808", true },
     };
     for (const auto& c : cases)
     {
-        writeSetting ("updates.Do2v.checkedAt", juce::String (juce::Time::currentTimeMillis() - c.ageMs));
+        writeSetting ("updates.Do2v.checkedAt", c.checkedAt);
         {
             const juce::ScopedLock lock (checker->stateLock);
             checker->loadCachedInfo();
