@@ -277,19 +277,20 @@ TEST (Engine, NonFiniteSidechainIsIgnored)
     EXPECT_GT (engine.gainReductionDb, 1.0f);
 }
 
-TEST (Engine, OverflowingSidechainDoesNotSilenceTheEngine)
+TEST (Engine, OverflowingSidechainFilterRecovers)
 {
     auto params = character (CompressorMode::Clean);
     params.extSc = true;
-    params.scHpf = 100.0f;
+    params.scHpf = 500.0f;
     params.threshold = -30.0f;
 
     CompressorEngine engine;
     engine.prepare (rate, 512);
     auto audio = noise (2, 512, 0.5f, 11);
-    auto huge = constant (1, 512, 3.0e38f);
+    const float largest = std::numeric_limits<float>::max();
+    auto huge = constant (1, 512, largest);
     for (int s = 0; s < 512; s += 2)
-        huge.setSample (0, s, -3.0e38f);
+        huge.setSample (0, s, -largest);
     engine.process (audio, &huge, params);
 
     // Afterwards a normal sidechain soon compresses as if the overflow had never happened.
