@@ -201,78 +201,87 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
     float previousWet[2] { lastWetSample[0], lastWetSample[1] };
     auto inputRamp = inputGain, outputRamp = outputGain, mixRamp = mixAmount, bypassRamp = bypassMix;
 
-    for (int s = 0; s < n; ++s)
+    // The sample loop is built once per channel count so that the stereo case runs unrolled.
+    auto runSamples = [&]<int channels>()
     {
-        const float t = inputRamp.getNextValue();
-        const float u = outputRamp.getNextValue();
-        const float v = mixRamp.getNextValue();
-        const float w = bypassRamp.getNextValue();
-
-        float x[2] {}, listen[2] {}, level[2] {};
-
-        // Detection of every channel first.
-        for (int c = 0; c < numChannels; ++c)
+        for (int s = 0; s < n; ++s)
         {
-            const float d = dry[c][s];
-            inPeak = std::max (inPeak, std::abs (d));
-            inSquares += static_cast<double> (d) * d;
-            x[c] = d * t;
+            const float t = inputRamp.getNextValue();
+            const float u = outputRamp.getNextValue();
+            const float v = mixRamp.getNextValue();
+            const float w = bypassRamp.getNextValue();
 
-            float source = useSidechain ? sidechainIn[c][s] : (feedback ? previousWet[c] : x[c]);
-            source = sanitised (source);
+            float x[2] {}, listen[2] {}, level[2] {};
 
-            if (settings.filterOn)
+            // Detection of every channel first.
+            for (int c = 0; c < channels; ++c)
             {
-                source = sidechainFilter.processSample (c, source);
+                const float d = dry[c][s];
+                inPeak = std::max (inPeak, std::abs (d));
+                inSquares += static_cast<double> (d) * d;
+                x[c] = d * t;
 
-                // An overflowing sidechain must not leave the filter stuck at infinity.
-                if (! std::isfinite (source))
+                float source = useSidechain ? sidechainIn[c][s] : (feedback ? previousWet[c] : x[c]);
+                source = sanitised (source);
+
+                if (settings.filterOn)
                 {
-                    sidechainFilter.reset();
-                    source = 0.0f;
+                    source = sidechainFilter.processSample (c, source);
+
+                    // An overflowing sidechain must not leave the filter stuck at infinity.
+                    if (! std::isfinite (source))
+                    {
+                        sidechainFilter.reset();
+                        source = 0.0f;
+                    }
                 }
+
+                listen[c] = source;
+                level[c] = levelDb (source) + settings.levelOffsetDb;
             }
 
-            listen[c] = source;
-            level[c] = levelDb (source) + settings.levelOffsetDb;
+            // Then the linked path, from the louder channel.
+            const float linkedLevel = channels == 2 ? std::max (level[0], level[1]) : level[0];
+            const float linked = computer.gainChangeDb (detector[2].step (linkedLevel, linkedChange));
+            linkedChange = linked;
+
+            // Then each channel's gain, colour and output. The channels are independent from here on;
+            // each stage runs for both before the next so that their work overlaps.
+            float change[2] {}, wet[2] {};
+            for (int c = 0; c < channels; ++c)
+            {
+                const float own = computer.gainChangeDb (detector[(size_t) c].step (level[c], ownChange[c]));
+                ownChange[c] = own;
+                change[c] = own + link * (linked - own);
+                reduction = std::max (reduction, -change[c]);
+            }
+
+            for (int c = 0; c < channels; ++c)
+                wet[c] = gainFromDb (change[c]) * x[c];
+
+            for (int c = 0; c < channels; ++c)
+            {
+                wet[c] = saturation::apply (mode, wet[c], saturation::drive (mode, params.input, -change[c], settings.fetAll));
+                previousWet[c] = wet[c];
+            }
+
+            for (int c = 0; c < channels; ++c)
+            {
+                const float d = dry[c][s];
+                float o = params.scListen ? listen[c] : d + v * (u * wet[c] - d);
+                o = sanitised (d + w * (o - d));
+
+                io[c][s] = o;
+                outPeak = std::max (outPeak, std::abs (o));
+                outSquares += static_cast<double> (o) * o;
+            }
         }
+    };
 
-        // Then the linked path, from the louder channel.
-        const float linkedLevel = numChannels == 2 ? std::max (level[0], level[1]) : level[0];
-        const float linked = computer.gainChangeDb (detector[2].step (linkedLevel, linkedChange));
-        linkedChange = linked;
-
-        // Then each channel's gain, colour and output. The channels are independent from here on;
-        // each stage runs for both before the next so that their work overlaps.
-        float change[2] {}, wet[2] {};
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const float own = computer.gainChangeDb (detector[(size_t) c].step (level[c], ownChange[c]));
-            ownChange[c] = own;
-            change[c] = own + link * (linked - own);
-            reduction = std::max (reduction, -change[c]);
-        }
-
-        for (int c = 0; c < numChannels; ++c)
-            wet[c] = gainFromDb (change[c]) * x[c];
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            wet[c] = saturation::apply (mode, wet[c], saturation::drive (mode, params.input, -change[c], settings.fetAll));
-            previousWet[c] = wet[c];
-        }
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const float d = dry[c][s];
-            float o = params.scListen ? listen[c] : d + v * (u * wet[c] - d);
-            o = sanitised (d + w * (o - d));
-
-            io[c][s] = o;
-            outPeak = std::max (outPeak, std::abs (o));
-            outSquares += static_cast<double> (o) * o;
-        }
-    }
+    if (numChannels == 2)
+        runSamples.template operator()<2>();
+    else
+        runSamples.template operator()<1>();
 
     detectors = detector;
     channelGainReductionDb[0] = ownChange[0];

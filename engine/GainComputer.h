@@ -51,6 +51,9 @@ struct CharacterGainComputer
             {
                 // The ratio climbs from 2:1 towards 5:1 as the overshoot grows.
                 const float over = envelopeDb - thresholdDb;
+                if (2.0f * over < -kneeDb)
+                    return 0.0f; // below the knee the ratio does not matter
+
                 const float overshoot = over > 0.0f ? over : 0.0f;
                 return computeGainReductionDb (over, 2.0f + 3.0f * overshoot / (overshoot + 15.0f), kneeDb);
             }

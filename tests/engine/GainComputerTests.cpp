@@ -5,6 +5,8 @@
 #include "engine/SaturationColour.h"
 #include "engine/TimeCurves.h"
 
+#include "TestCaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -110,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P (Table, CharacterCurve, ::testing::Values (
     CharacterCase { "tube_ratio_low", CompressorMode::Tube, 0, -30.0f, 1.1f, 1.0f, -30.0f, 1.5f, 10.0f },
     CharacterCase { "clean", CompressorMode::Clean, 0, -24.0f, 20.0f, 0.0f, -24.0f, 20.0f, 0.0f },
     CharacterCase { "clean_soft", CompressorMode::Clean, 4, -12.0f, 1.1f, 24.0f, -12.0f, 1.1f, 24.0f }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName {});
 
 TEST (CharacterCurve, OptoRatioRisesWithTheOvershoot)
 {
@@ -168,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P (Table, MakeUp, ::testing::Values (
     MakeUpCase { "tube_off", CompressorMode::Tube, false, false, -20.0f, 20.0f, 0.0f },
     MakeUpCase { "fet", CompressorMode::Fet, true, false, -60.0f, 20.0f, 0.0f },
     MakeUpCase { "opto", CompressorMode::Opto, true, true, -60.0f, 20.0f, 0.0f }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName {});
 
 // ---- Per-chunk values --------------------------------------------------------------------------
 
@@ -261,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P (Table, SaturationDrive, ::testing::Values (
     DriveCase { "tube", CompressorMode::Tube, 12.0f, 10.0f, false, 0.32f },
     DriveCase { "tube_no_reduction", CompressorMode::Tube, 0.0f, 0.0f, false, 0.2f },
     DriveCase { "clean", CompressorMode::Clean, 12.0f, 10.0f, false, 0.0f }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName {});
 
 TEST (SaturationColour, CurvesKeepSilenceAndHoldTheInputTo8)
 {

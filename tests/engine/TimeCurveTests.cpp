@@ -1,6 +1,8 @@
 #include "engine/ParameterIds.h"
 #include "engine/TimeCurves.h"
 
+#include "TestCaseNames.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -53,7 +55,7 @@ TEST_P (TimeCurves, MatchTheKnobSpan)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, TimeCurves, ::testing::ValuesIn (curveCases),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+                          CaseName {});
 
 TEST (TimeCurves, ClampedPositionsGiveTheEndValuesExactly)
 {
