@@ -1,3 +1,4 @@
+#include "tests/common/ScratchHome.h"
 #include "ui-kit/ui/SharedSettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -27,24 +28,7 @@ juce::File userSettingsFile() { return settingsFile (false); }
 class SharedSettings : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (const char* home = std::getenv ("HOME"))
-            previousHome = home;
-        scratchHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("settings-home", "", false);
-        ASSERT_TRUE (scratchHome.createDirectory());
-        setenv ("HOME", scratchHome.getFullPathName().toRawUTF8(), 1);
-    }
-
-    void TearDown() override
-    {
-        scratchHome.deleteRecursively();
-        if (previousHome.has_value())
-            setenv ("HOME", previousHome->c_str(), 1);
-        else
-            unsetenv ("HOME");
-    }
+    void SetUp() override { ASSERT_TRUE (scratchHome.isValid()); }
 
     static void writeUserFile (const char* key, const juce::String& text)
     {
@@ -55,8 +39,7 @@ protected:
     }
 
 private:
-    std::optional<std::string> previousHome;
-    juce::File scratchHome;
+    testsupport::ScratchHome scratchHome;
 };
 } // namespace
 

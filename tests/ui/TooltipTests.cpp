@@ -1,4 +1,4 @@
-#include "ScratchHome.h"
+#include "tests/common/ScratchHome.h"
 #include "VisualTestSupport.h"
 
 #include "ui-kit/glass/KitFont.h"
@@ -206,7 +206,7 @@ protected:
         return file.getValue (key, "absent");
     }
 
-    visualtest::ScratchHome home;
+    testsupport::ScratchHome home;
     juce::Component owner;
 };
 } // namespace

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace visualtest
+namespace testsupport
 {
 // Points HOME at a fresh temporary folder for the life of the object, so a test's settings file
 // is its own even when test cases run in parallel processes.
@@ -17,8 +17,11 @@ public:
     {
         if (const char* home = std::getenv ("HOME"))
             previousHome = home;
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("scratch-home", "", false);
-        folder.createDirectory();
+        // mkdtemp picks a name no other process can take at the same moment.
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("scratch-home-XXXXXX").getFullPathName().toStdString();
+        if (::mkdtemp (pattern.data()) != nullptr)
+            folder = juce::File (pattern);
         setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
 
@@ -32,6 +35,7 @@ public:
     }
 
     const juce::File& getFolder() const { return folder; }
+    bool isValid() const { return folder.isDirectory(); }
 
 private:
     std::optional<std::string> previousHome;
@@ -39,4 +43,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScratchHome)
 };
-} // namespace visualtest
+} // namespace testsupport
