@@ -2,9 +2,15 @@
 
 #include "updates/VersionCompare.h"
 
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace vorovi::updates;
 using namespace vorovi::updates::test;
@@ -232,6 +238,51 @@ TEST_F (CheckerGates, FailuresBackOffWithGrowingRandomisedPauses)
     ASSERT_TRUE (dueAt (failedAt));
     EXPECT_FALSE (dueAt (failedAt + firstPauseMs - 1));
     EXPECT_TRUE (dueAt (failedAt + firstPauseMs + firstPauseMs / 4));
+}
+
+TEST_F (CheckerGates, FailurePausesAreSpreadByAJitter)
+{
+    // Each pause gets a random extra of up to a quarter of it, so clients that failed together do
+    // not come back together. Three bare pauses in a row would be a one-in-10^13 chance.
+    juce::int64 failedAt = steadyNow;
+    ASSERT_TRUE (dueAt (failedAt)); // failure 1
+    int stretched = 0;
+    for (int failure = 1; failure <= 3; ++failure)
+    {
+        const juce::int64 pause = firstPauseMs << (failure - 1);
+        if (dueAt (failedAt + pause)) // no jitter this time: failure n + 1
+        {
+            failedAt += pause;
+            continue;
+        }
+        ++stretched;
+        failedAt += pause + pause / 4;
+        ASSERT_TRUE (dueAt (failedAt)) << failure;
+    }
+    EXPECT_GT (stretched, 0);
+}
+
+TEST_F (CheckerGates, TheCheckRunsOnItsOwnThreadAtTheLowestPriority)
+{
+    struct Seen
+    {
+        std::thread::id thread;
+        int policy = -1;
+        int niceness = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    checker->fetchOverride = [seen] (const juce::URL&, bool& outcome) {
+        seen->thread = std::this_thread::get_id();
+        seen->policy = sched_getscheduler (0);
+        errno = 0;
+        seen->niceness = getpriority (PRIO_PROCESS, static_cast<id_t> (syscall (SYS_gettid)));
+        outcome = false;
+        return juce::String();
+    };
+    ASSERT_TRUE (runCheck());
+
+    EXPECT_NE (seen->thread, std::this_thread::get_id());
+    EXPECT_TRUE (seen->policy == SCHED_IDLE || seen->niceness == 19) << seen->policy << " " << seen->niceness;
 }
 
 TEST_F (CheckerGates, EveryKindOfBadAnswerIsAFailureThatKeepsTheOldOne)
