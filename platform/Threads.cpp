@@ -1,6 +1,5 @@
 #include "platform/Threads.h"
 
-#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -28,12 +27,9 @@ void sleepMilliseconds (int milliseconds) noexcept
 
 bool setCurrentThreadLowestPriority() noexcept
 {
-    // SCHED_IDLE runs the thread only when nothing else wants the core; the nice value lowers it
-    // further on kernels that ignore the policy for this thread.
-    sched_param param {};
-    const bool policySet = pthread_setschedparam (pthread_self(), SCHED_IDLE, &param) == 0;
+    // The weakest nice value: the thread yields to everything else but is never starved outright
+    // (an idle-only policy could keep a background request from running past its own deadline).
     const auto tid = static_cast<id_t> (syscall (SYS_gettid));
-    const bool niceSet = setpriority (PRIO_PROCESS, tid, 19) == 0;
-    return policySet || niceSet;
+    return setpriority (PRIO_PROCESS, tid, 19) == 0;
 }
 } // namespace vorovi::platform
