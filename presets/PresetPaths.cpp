@@ -8,7 +8,8 @@ bool toPath (const std::string& utf8, std::filesystem::path& path)
 {
     try
     {
-        if (! isValidUtf8 (utf8))
+        // The system reads a path only up to a NUL, so such a path would name a different file.
+        if (! isValidUtf8 (utf8) || utf8.find ('\0') != std::string::npos)
             return false;
         path = std::filesystem::path (utf8);
         return true;

@@ -7,7 +7,8 @@
 // conversions are strict: text that is not valid UTF-8 never becomes a path, and back.
 namespace vorovi::presets
 {
-// False, with `path` untouched, when the bytes are not valid UTF-8. An empty string gives an empty path.
+// False, with `path` untouched, when the bytes are not valid UTF-8 or hold a NUL. An empty string gives
+// an empty path.
 bool toPath (const std::string& utf8, std::filesystem::path& path);
 
 // The path as UTF-8, or empty when it holds bytes that are not valid UTF-8.

@@ -168,6 +168,8 @@ TEST_F (AtomicWriterTest, RefusesADirectoryAndPathsThatAreNotText)
     EXPECT_FALSE (writeFileAtomically ((folder.path / "Pads.kvpreset").string(), newContents));
     EXPECT_FALSE (writeFileAtomically ((folder.path / "\xFF.kvpreset").string(), newContents));
     EXPECT_FALSE (writeFileAtomically ((folder.path / "missing" / "").string(), newContents));
+    // Cut at the NUL, this would name another file.
+    EXPECT_FALSE (writeFileAtomically (folder.path.string() + std::string ("/notes.txt\0.kvpreset", 20), newContents));
     EXPECT_EQ (folderContents (folder.path), (std::vector<std::string> { "Bass.kvpreset", "Pads.kvpreset" }));
     EXPECT_TRUE (fs::is_empty (folder.path / "Pads.kvpreset"));
 }

@@ -130,6 +130,7 @@ TEST (PresetPaths, ConversionsAreStrict)
 {
     fs::path path ("untouched");
     EXPECT_FALSE (toPath ("a\xFF", path));
+    EXPECT_FALSE (toPath (std::string ("/x/a\0b", 6), path)); // the system would stop reading at the NUL
     EXPECT_EQ (path, fs::path ("untouched"));
     EXPECT_TRUE (toPath ("", path));
     EXPECT_TRUE (path.empty());
@@ -328,6 +329,9 @@ TEST_F (PresetStoreTest, PathConfinement)
     const auto inFolder = folder.string() + "/Bass.kvpreset";
     auto upperCased = inFolder;
     upperCased.replace (upperCased.find ("Presets"), 7, "PRESETS");
+    // The other spelling exists too, so only the folder comparison can refuse it.
+    fs::create_directories (fs::path (upperCased).parent_path());
+    writeBytes (upperCased, presetText ("Bass"));
 
     const std::pair<std::string, bool> cases[] = {
         { inFolder, true },
@@ -354,9 +358,13 @@ TEST_F (PresetStoreTest, PathConfinement)
         }
     }
 
+    // A NUL byte would cut the path short at the system call: "notes.txt" must not pass as a preset.
+    fs::path resolved;
+    EXPECT_FALSE (store().isPresetPath (folder.string() + std::string ("/notes.txt\0.kvpreset", 20), resolved));
+    EXPECT_FALSE (store().isPresetPath (folder.string() + std::string ("/Bass.kvpreset\0.kvpreset", 24), resolved));
+
     // A folder given with a trailing or doubled separator is the same folder.
     const PresetStore spelled ("Do2v", { appData.path.string() + "//Vorovi Audio/Presets/" + product + "/" });
-    fs::path resolved;
     EXPECT_TRUE (spelled.isPresetPath (inFolder, resolved));
 }
 
