@@ -1,6 +1,7 @@
 #include "VisualTestSupport.h"
 
 #include "ui-kit/glass/GlassLookAndFeel.h"
+#include "ui-kit/glass/KitFont.h"
 #include "ui-kit/glass/PanelDrawing.h"
 #include "ui-kit/glass/Palette.h"
 
@@ -370,4 +371,61 @@ TEST (GlassLookAndFeelTest, ComboBoxAndVerticalSliderGallery)
     // The vertical fill runs from the bottom up to 70 %.
     EXPECT_GT (image.getPixelAt (217, 100).getSaturation(), 0.5f) << visualtest::describe (image.getPixelAt (217, 100));
     EXPECT_TRUE (visualtest::near (image.getPixelAt (217, 27), palette::well, 3)) << visualtest::describe (image.getPixelAt (217, 27));
+}
+
+namespace
+{
+// Rows holding clearly drawn text pixels.
+int inkHeight (const juce::Image& image)
+{
+    int top = image.getHeight(), bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 128)
+            {
+                top = std::min (top, y);
+                bottom = std::max (bottom, y);
+            }
+    return bottom < top ? 0 : bottom - top + 1;
+}
+} // namespace
+
+TEST (GlassLookAndFeelTest, TightValueTextIsDrawnTenAndAHalfHigh)
+{
+    GlassLookAndFeel lnf;
+    juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
+    slider.setLookAndFeel (&lnf);
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 24);
+    slider.setBounds (0, 0, 100, 124);
+    juce::Label* valueLabel = nullptr;
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            valueLabel = label;
+    ASSERT_NE (valueLabel, nullptr);
+    valueLabel->setText ("-18.5", juce::dontSendNotification);
+
+    auto drawnHeight = [&]
+    {
+        auto image = visualtest::makeImage (valueLabel->getWidth(), valueLabel->getHeight());
+        juce::Graphics g (image);
+        lnf.drawLabel (g, *valueLabel);
+        return inkHeight (image);
+    };
+    auto referenceHeight = [&] (float fontHeight)
+    {
+        auto image = visualtest::makeImage (valueLabel->getWidth(), valueLabel->getHeight());
+        juce::Graphics g (image);
+        g.setColour (palette::textBright);
+        g.setFont (rarozed::glass::kitFont (fontHeight, true));
+        g.drawFittedText ("-18.5", valueLabel->getLocalBounds(), juce::Justification::centred, 1);
+        return inkHeight (image);
+    };
+
+    const auto normal = drawnHeight();
+    EXPECT_EQ (normal, referenceHeight (13.5f));
+    slider.getProperties().set ("feTightValue", true);
+    const auto tight = drawnHeight();
+    EXPECT_EQ (tight, referenceHeight (10.5f));
+    EXPECT_LT (tight, normal);
+    slider.setLookAndFeel (nullptr);
 }

@@ -203,3 +203,67 @@ TEST (LevelMeterTest, RepaintsOnlyWhenAShownValueMoves)
     meter.advanceBallistics();
     EXPECT_EQ (meter.getPaintedPeakDb(), meter.getPeakDb());
 }
+
+namespace
+{
+// The row of the hold line in the peak bar's middle column: the palest of the bright rows (the
+// line is a pale grey-blue, the bar's top a saturated cyan).
+int holdLineRow (const juce::Image& image)
+{
+    int best = -1;
+    float saturation = 2.0f;
+    for (int y = 20; y < 182; ++y)
+    {
+        const auto p = image.getPixelAt (10, y);
+        if (p.getBrightness() > 0.5f && p.getSaturation() < saturation)
+        {
+            saturation = p.getSaturation();
+            best = y;
+        }
+    }
+    return best;
+}
+} // namespace
+
+TEST (LevelMeterTest, PaintedHoldLineStaysTwentyFourFramesThenFalls)
+{
+    FlatMeter meter ("OUT");
+    settle (meter, -6.0f, -20.0f);
+    const auto held = meter.getHoldDb();
+    const auto heldRow = holdLineRow (paintMeter (meter));
+    EXPECT_NEAR (heldRow, levelY (held), 1.0);
+
+    // Silence: the bars fall at once, the line stays for 24 frames...
+    meter.targetPeakDb = -100.0f;
+    meter.targetRmsDb = -100.0f;
+    for (int i = 0; i < 24; ++i)
+        meter.advanceBallistics();
+    auto image = paintMeter (meter);
+    EXPECT_EQ (holdLineRow (image), heldRow);
+    EXPECT_TRUE (isWell (image.getPixelAt (10, heldRow + 6)));
+
+    // ...then falls 0.7 dB a frame: 10 frames later it is 7 dB lower.
+    for (int i = 0; i < 10; ++i)
+        meter.advanceBallistics();
+    EXPECT_FLOAT_EQ (meter.getHoldDb(), held - 7.0f);
+    image = paintMeter (meter);
+    visualtest::savePng (image, "meter-hold-falling");
+    EXPECT_NEAR (holdLineRow (image), levelY (held - 7.0f), 1.0);
+}
+
+TEST (LevelMeterTest, AFillOfOnePixelOrLessShowsTheWellOnly)
+{
+    // A 100-pixel bar over 66 dB: 0.66 dB per pixel above -60.
+    struct Case { float fillPixels; bool filled; };
+    for (const auto& c : { Case { 0.9f, false }, Case { 1.2f, true }, Case { 3.0f, true } })
+    {
+        FlatMeter meter ("IN");
+        auto image = visualtest::makeImage (20, 100, palette::backdrop);
+        {
+            juce::Graphics g (image);
+            meter.drawBar (g, { 0.0f, 0.0f, 20.0f, 100.0f }, -60.0f + 0.66f * c.fillPixels, true);
+        }
+        const auto foot = image.getPixelAt (10, 99);
+        EXPECT_EQ (! isWell (foot), c.filled) << c.fillPixels << " " << visualtest::describe (foot);
+    }
+}

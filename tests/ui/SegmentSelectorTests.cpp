@@ -240,3 +240,52 @@ TEST (SegmentSelectorTest, ColumnWithCaptionPaints)
     EXPECT_NEAR (pill.getHue(), selector.accent.getHue(), 0.05f) << visualtest::describe (pill);
     EXPECT_TRUE (visualtest::near (image.getPixelAt (8, 40), palette::panel, 12)) << visualtest::describe (image.getPixelAt (8, 40));
 }
+
+namespace
+{
+// Brightest and darkest pixel inside a segment's label area (the middle rows, clear of the pill's edges).
+std::pair<juce::Colour, juce::Colour> labelExtremes (const juce::Image& image, int x0, int x1)
+{
+    juce::Colour brightest, darkest (0xffffffff);
+    for (int y = 10; y < 21; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (p.getPerceivedBrightness() > brightest.getPerceivedBrightness())
+                brightest = p;
+            if (p.getPerceivedBrightness() < darkest.getPerceivedBrightness())
+                darkest = p;
+        }
+    return { brightest, darkest };
+}
+} // namespace
+
+TEST_F (ModeSelector, LabelsAreInkWhenSelectedBrightWhenHoveredMutedOtherwise)
+{
+    // Segment 2 (x 100..150) under the mouse; segment 0 selected.
+    selector->mouseMove (visualtest::pressAt (*selector, { 125.0f, 15.0f }, {}));
+    EXPECT_EQ (selector->getHoveredIndex(), 2);
+    auto image = paintSelector (*selector);
+    visualtest::savePng (image, "segment-selector-hover");
+
+    EXPECT_TRUE (visualtest::near (labelExtremes (image, 104, 146).first, palette::textBright, 8))
+        << visualtest::describe (labelExtremes (image, 104, 146).first);
+    EXPECT_TRUE (visualtest::near (labelExtremes (image, 54, 96).first, palette::textMuted, 8))
+        << visualtest::describe (labelExtremes (image, 54, 96).first);
+    EXPECT_TRUE (visualtest::near (labelExtremes (image, 8, 42).second, palette::ink, 8))
+        << visualtest::describe (labelExtremes (image, 8, 42).second);
+
+    // Leaving the selector clears the hover.
+    selector->mouseExit (visualtest::pressAt (*selector, { 250.0f, 15.0f }, {}));
+    EXPECT_EQ (selector->getHoveredIndex(), -1);
+    image = paintSelector (*selector);
+    EXPECT_TRUE (visualtest::near (labelExtremes (image, 104, 146).first, palette::textMuted, 8))
+        << visualtest::describe (labelExtremes (image, 104, 146).first);
+
+    // The label colours follow the choice at once, not the pill still resting on segment 0.
+    mode->setValueNotifyingHost (mode->convertTo0to1 (3.0f));
+    image = paintSelector (*selector);
+    EXPECT_FLOAT_EQ (selector->getHighlightPosition(), 0.0f);
+    EXPECT_TRUE (visualtest::near (labelExtremes (image, 154, 196).second, palette::ink, 8))
+        << visualtest::describe (labelExtremes (image, 154, 196).second);
+}

@@ -345,3 +345,36 @@ TEST_F (TooltipOptions, ResultsArrivingAfterTheEditorClosedChangeNothing)
     EXPECT_EQ (storedValue (rarozed::ui::showTooltipsKey), "absent");
     EXPECT_EQ (storedValue (rarozed::ui::checkForUpdatesKey), "absent");
 }
+
+TEST_F (TooltipOptions, TheWindowPlacesAndDrawsTipsWithTheGlassLook)
+{
+    owner.setSize (1000, 640);
+    TooltipSupport support;
+    support.owner = &owner;
+    support.setTooltipsEnabled (true);
+    auto* window = support.tooltipWindow.get();
+    ASSERT_NE (window, nullptr);
+
+    // The owner sits at the screen origin, so screen and owner positions coincide.
+    const auto text = tip ("RATIO", "How strongly the level above the threshold is reduced");
+    window->displayTip ({ 900, 500 }, text);
+    rarozed::ui::GlassTooltipLookAndFeel reference;
+    const auto expected = reference.getTooltipBounds (text, { 900, 500 }, owner.getLocalBounds());
+    EXPECT_EQ (window->getBounds(), expected);
+    EXPECT_EQ (window->getX(), 900 - window->getWidth() - 12); // right half: to the left
+    EXPECT_EQ (window->getY(), 500 - window->getHeight() - 8); // lower half: above
+    EXPECT_TRUE (window->isVisible());
+
+    auto image = visualtest::makeImage (window->getWidth(), window->getHeight(), palette::backdrop);
+    {
+        juce::Graphics g (image);
+        window->paintEntireComponent (g, true);
+    }
+    visualtest::savePng (image, "tooltip-window");
+    // Rounded glass panel over the backdrop: the corner shows through, the middle of the top
+    // edge is the hairline.
+    EXPECT_EQ (image.getPixelAt (0, 0), palette::backdrop);
+    EXPECT_TRUE (visualtest::near (image.getPixelAt (window->getWidth() / 2, 0), palette::edge, 30))
+        << visualtest::describe (image.getPixelAt (window->getWidth() / 2, 0));
+    window->hideTip();
+}
