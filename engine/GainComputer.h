@@ -24,7 +24,7 @@ inline float computeGainReductionDb (float overDb, float ratio, float kneeDb) no
         return -overDb * slope;
 
     const float intoKnee = overDb + kneeDb / 2.0f;
-    return -slope * intoKnee * intoKnee / (2.0f * kneeDb);
+    return -slope * (intoKnee * intoKnee) / (2.0f * kneeDb);
 }
 
 // One character's static curve, fixed for a chunk: threshold, ratio and knee by "mode".

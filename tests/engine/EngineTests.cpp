@@ -485,6 +485,43 @@ TEST (Engine, ListenOutputsTheDetectorSource)
     EXPECT_TRUE (sameSamples (own, dry, 2));
 }
 
+TEST (Engine, SidechainHighPassPausesWhileOffAndResumesWhereItStopped)
+{
+    // A silent main input makes the listen output exactly the filtered key.
+    auto params = character (CompressorMode::Clean);
+    params.extSc = true;
+    params.scListen = true;
+
+    CompressorEngine engine;
+    engine.prepare (rate, 256);
+
+    juce::dsp::StateVariableTPTFilter<float> expected;
+    expected.prepare ({ rate, 256, 2 });
+    expected.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+
+    // Hz of "scHpf" per block and the cutoff the filter should run at; 0 = the filter is off.
+    const std::pair<float, float> steps[] { { 150.0f, 150.0f }, { 21.0f, 0.0f }, { 20.0f, 0.0f },
+                                            { 150.0f, 150.0f }, { 22.0f, 22.0f }, { 800.0f, 500.0f } };
+    int block = 0;
+    for (const auto& [hz, cutoff] : steps)
+    {
+        SCOPED_TRACE (block);
+        params.scHpf = hz;
+        auto audio = constant (2, 256, 0.0f);
+        auto key = noise (2, 256, 0.8f, 200 + block++);
+        engine.process (audio, &key, params);
+
+        if (cutoff > 0.0f)
+            expected.setCutoffFrequency (cutoff);
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < 256; ++s)
+            {
+                const float source = key.getSample (c, s);
+                ASSERT_EQ (audio.getSample (c, s), cutoff > 0.0f ? expected.processSample (c, source) : source) << c << " " << s;
+            }
+    }
+}
+
 // ---- Channels and sidechain --------------------------------------------------------------------
 
 TEST_P (EngineVariants, MonoBusMatchesStereoWithEqualChannels)

@@ -69,6 +69,22 @@ TEST (StaticCurve, KneeMeetsBothStraightPartsAndIsContinuous)
     }
 }
 
+TEST (StaticCurve, KneeSquaresTheDistanceBeforeScalingIt)
+{
+    // Inside the knee the squared distance is one term: scaling the distance by the slope first
+    // rounds differently in the last place for about a third of all points.
+    for (float knee : { 3.0f, 6.0f, 10.0f, 12.0f, 23.7f })
+        for (float ratio : { 1.3f, 2.0f, 4.0f, 7.7f, 16.0f })
+            for (float over = -knee / 2.0f; over <= knee / 2.0f; over += 0.013f)
+            {
+                const float slope = 1.0f - 1.0f / ratio;
+                const float distance = over + knee / 2.0f;
+                const float squared = distance * distance;
+                ASSERT_EQ (computeGainReductionDb (over, ratio, knee), -slope * squared / (2.0f * knee))
+                    << "over " << over << " ratio " << ratio << " knee " << knee;
+            }
+}
+
 // ---- Per-character curve -------------------------------------------------------------------------
 
 struct CharacterCase
