@@ -169,12 +169,13 @@ TEST_F (FeelSliderTest, WheelSeriesEndsAfterTheQuietTime)
 {
     wheel (0.42f, 1000);
     pumpFor (100);
+    const auto beforeLast = juce::Time::getMillisecondCounter();
     wheel (0.0f, 1100); // a zero-step event keeps the series alive
-    const auto lastActivity = juce::Time::getMillisecondCounterHiRes();
+    const auto afterLast = juce::Time::getMillisecondCounter();
     ASSERT_TRUE (pumpUntil ([&] { return processor.count (ParameterEvent::end) > 0; }));
-    const auto quiet = processor.events.back().timeMs - lastActivity;
-    EXPECT_GE (quiet, 399.0);
-    EXPECT_LE (quiet, 460.0 + 100.0);
+    const auto end = processor.events.back().counterMs;
+    EXPECT_GE (end - beforeLast, quietMs);
+    EXPECT_LE (end - afterLast, quietMs + checkPeriodMs + schedulingSlackMs);
     EXPECT_EQ (processor.count (ParameterEvent::begin), 1);
 }
 
@@ -273,4 +274,77 @@ TEST_F (FeelSliderTest, OwnerDestroyingTheSliderFromGestureStartIsSafe)
     raw->mouseDown (mouseEventOn (*raw, { 100.0f, 12.0f }, leftButton));
     EXPECT_EQ (slider, nullptr);
     EXPECT_TRUE (processor.events.empty());
+}
+
+namespace
+{
+// Destroys the fixture's slider from one of the slider's own notifications, and counts the drag
+// notifications it hears.
+struct DestroyingListener : juce::Slider::Listener
+{
+    explicit DestroyingListener (std::unique_ptr<FeelSlider>& s) : slider (s) {}
+    void sliderValueChanged (juce::Slider*) override
+    {
+        if (onValueChange)
+            slider.reset();
+    }
+    void sliderDragStarted (juce::Slider*) override { ++started; }
+    void sliderDragEnded (juce::Slider*) override
+    {
+        ++ended;
+        if (onDragEnd)
+            slider.reset();
+    }
+    std::unique_ptr<FeelSlider>& slider;
+    bool onValueChange = false, onDragEnd = false;
+    int started = 0, ended = 0;
+};
+} // namespace
+
+TEST_F (FeelSliderTest, SeriesEndThatDestroysTheSliderStopsThePress)
+{
+    attachment.reset();
+    DestroyingListener listener (slider);
+    slider->addListener (&listener);
+    slider->step (1, false);
+    listener.onDragEnd = true;
+
+    auto* raw = slider.get();
+    raw->mouseDown (mouseEventOn (*raw, { 100.0f, 12.0f }, leftButton));
+    EXPECT_EQ (slider, nullptr);
+    EXPECT_EQ (gestureStarts, 1); // only the series' own; the press never reached the owner
+    EXPECT_EQ (listener.started, 1);
+    EXPECT_EQ (listener.ended, 1);
+}
+
+TEST_F (FeelSliderTest, ResetClickThatDestroysTheSliderStillEndsItsGesture)
+{
+    attachment.reset();
+    slider->setValue (-30.0, juce::sendNotificationSync);
+    DestroyingListener listener (slider);
+    slider->addListener (&listener);
+    listener.onValueChange = true;
+
+    auto* raw = slider.get();
+    raw->mouseDown (mouseEventOn (*raw, at (-45.0), leftButton | ctrlKey));
+    EXPECT_EQ (slider, nullptr);
+    EXPECT_EQ (listener.started, 1);
+    EXPECT_EQ (listener.ended, 1);
+}
+
+TEST_F (FeelSliderTest, DragWithAnotherButtonFollowsThePointerAfterAFineDrag)
+{
+    // A fine drag leaves the virtual position behind the real one.
+    const auto start = at (-40.0);
+    slider->mouseDown (mouseEventOn (*slider, start, leftButton));
+    slider->mouseDrag (mouseEventOn (*slider, start + juce::Point<float> (200, 0), leftButton | shiftKey));
+    slider->mouseUp (mouseEventOn (*slider, start + juce::Point<float> (200, 0), 0));
+
+    // A right-button drag (no popup menu) is the framework's own: the value sits under the pointer.
+    const auto target = at (-10.0);
+    slider->mouseDown (mouseEventOn (*slider, target, rightButton));
+    slider->mouseDrag (mouseEventOn (*slider, target, rightButton));
+    EXPECT_NEAR (slider->getValue(), -10.0, 0.1);
+    slider->mouseUp (mouseEventOn (*slider, target, 0));
+    EXPECT_NEAR (slider->getValue(), -10.0, 0.1);
 }

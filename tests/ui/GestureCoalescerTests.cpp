@@ -46,9 +46,12 @@ public:
 
 TEST_F (Coalescer, SeriesOfStepsIsOneGestureEndingAfterTheQuietTime)
 {
+    juce::uint32 beforeLast = 0, afterLast = 0;
     for (int i = 0; i < 5; ++i)
     {
+        beforeLast = juce::Time::getMillisecondCounter();
         coalescer->step (1, feel, false);
+        afterLast = juce::Time::getMillisecondCounter();
         uitest::pumpFor (100);
     }
     ASSERT_TRUE (uitest::pumpUntil ([&] { return processor.count (ParameterEvent::end) > 0; }));
@@ -62,26 +65,29 @@ TEST_F (Coalescer, SeriesOfStepsIsOneGestureEndingAfterTheQuietTime)
         EXPECT_FLOAT_EQ (values[i], thresholdNormalised (-19.0f + (float) i));
     EXPECT_FLOAT_EQ (processor.threshold->get(), -15.0f);
 
-    // 400 ms of quiet, tested every 60 ms (with some slack for a busy machine).
-    const auto lastValue = processor.events[processor.events.size() - 2].timeMs;
+    // 400 ms of quiet, tested every 60 ms.
     const auto end = processor.events.back();
     ASSERT_EQ (end.kind, ParameterEvent::end);
-    EXPECT_GE (end.timeMs - lastValue, 399.0);
-    EXPECT_LE (end.timeMs - lastValue, 460.0 + 100.0);
+    EXPECT_GE (end.counterMs - beforeLast, uitest::quietMs);
+    EXPECT_LE (end.counterMs - afterLast, uitest::quietMs + uitest::checkPeriodMs + uitest::schedulingSlackMs);
 }
 
 TEST_F (Coalescer, KeepAliveStretchesTheGesture)
 {
     coalescer->step (1, feel, false);
+    juce::uint32 beforeLast = 0, afterLast = 0;
     for (int i = 0; i < 4; ++i)
     {
         uitest::pumpFor (200);
+        beforeLast = juce::Time::getMillisecondCounter();
         coalescer->keepAlive();
+        afterLast = juce::Time::getMillisecondCounter();
     }
     EXPECT_EQ (processor.count (ParameterEvent::end), 0);
-    const auto lastKeepAlive = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (uitest::pumpUntil ([&] { return processor.count (ParameterEvent::end) > 0; }));
-    EXPECT_GE (processor.events.back().timeMs - lastKeepAlive, 399.0);
+    EXPECT_GE (processor.events.back().counterMs - beforeLast, uitest::quietMs);
+    EXPECT_LE (processor.events.back().counterMs - afterLast,
+               uitest::quietMs + uitest::checkPeriodMs + uitest::schedulingSlackMs);
     EXPECT_EQ (processor.count (ParameterEvent::begin), 1);
 }
 

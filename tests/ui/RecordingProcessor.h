@@ -16,6 +16,7 @@ struct ParameterEvent
     int parameterIndex;
     float normalised;
     double timeMs;
+    juce::uint32 counterMs; // the millisecond counter the kit's quiet-time rules run on
 };
 
 // A processor with two float parameters whose every gesture begin, value and end is recorded, and
@@ -109,14 +110,15 @@ public:
 private:
     void parameterValueChanged (int index, float newValue) override
     {
-        events.push_back ({ ParameterEvent::value, index, newValue, juce::Time::getMillisecondCounterHiRes() });
+        events.push_back ({ ParameterEvent::value, index, newValue, juce::Time::getMillisecondCounterHiRes(),
+                            juce::Time::getMillisecondCounter() });
         runOnce (onValue);
     }
 
     void parameterGestureChanged (int index, bool starting) override
     {
         events.push_back ({ starting ? ParameterEvent::begin : ParameterEvent::end, index, 0.0f,
-                            juce::Time::getMillisecondCounterHiRes() });
+                            juce::Time::getMillisecondCounterHiRes(), juce::Time::getMillisecondCounter() });
         runOnce (starting ? onBegin : onEnd);
     }
 
@@ -126,6 +128,12 @@ private:
             call();
     }
 };
+
+// The quiet time before a step series ends is checked every 60 ms after 400 ms without activity, on
+// the millisecond counter. Measured on that counter from just before the last activity, the end can
+// never come earlier than 400 ms; it is due by 460 ms after the last activity ended, and the message
+// loop of a loaded machine may deliver the timer late, which only the upper bound allows for.
+constexpr juce::uint32 quietMs = 400, checkPeriodMs = 60, schedulingSlackMs = 100;
 
 // Pumps the message loop for the given time.
 inline void pumpFor (int milliseconds)

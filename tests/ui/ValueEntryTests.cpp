@@ -219,19 +219,21 @@ TEST_F (ValueEntry, RefusingGateKeepsTheEditorOpenOnFocusLoss)
 TEST_F (ValueEntry, WheelStepsAreOneGestureEndingAfterTheQuietTime)
 {
     const auto t0 = juce::Time::currentTimeMillis();
+    juce::uint32 beforeLast = 0, afterLast = 0;
     for (int i = 0; i < 5; ++i)
     {
+        beforeLast = juce::Time::getMillisecondCounter();
         wheel (0.42f, t0 + 100 * i);
+        afterLast = juce::Time::getMillisecondCounter();
         pumpFor (100);
     }
     ASSERT_TRUE (pumpUntil ([&] { return processor.count (ParameterEvent::end) > 0; }));
     EXPECT_EQ (processor.count (ParameterEvent::begin), 1);
     EXPECT_EQ (processor.values (0).size(), 5u);
     EXPECT_FLOAT_EQ (processor.threshold->get(), -15.0f);
-    const auto& events = processor.events;
-    const auto quiet = events.back().timeMs - events[events.size() - 2].timeMs;
-    EXPECT_GE (quiet, 399.0);
-    EXPECT_LE (quiet, 460.0 + 100.0);
+    const auto end = processor.events.back().counterMs;
+    EXPECT_GE (end - beforeLast, quietMs);
+    EXPECT_LE (end - afterLast, quietMs + checkPeriodMs + schedulingSlackMs);
     EXPECT_EQ (gestureStarts, 5);
 }
 
@@ -391,4 +393,22 @@ TEST_F (ValueEntry, PaintsCaptionValueAndErrorState)
     entry->commitEditor();
     const auto error = snapshot ("value-entry-error.png");
     EXPECT_EQ (error.getPixelAt (150, 1).getARGB() != shown.getPixelAt (150, 1).getARGB(), true);
+}
+
+TEST (ValueEntryDefaults, FormatsWithTheParametersTextAndParsesPlainNumbers)
+{
+    RecordingProcessor processor;
+    ParameterValueEntry entry (*processor.threshold, "Threshold", {});
+    entry.openEditor();
+    EXPECT_EQ (entry.getTextEditor().getText(), "-20.0");
+
+    entry.getTextEditor().setText ("-12 dB", false); // no unit is stripped by default
+    EXPECT_FALSE (entry.commitEditor());
+    EXPECT_EQ (entry.getDescription(), "Invalid value. Enter -60.0 to 0.0");
+
+    entry.getTextEditor().setText (" -12.54 ", false);
+    EXPECT_TRUE (entry.commitEditor());
+    EXPECT_NEAR (processor.threshold->get(), -12.5f, 1e-4f);
+    EXPECT_EQ (processor.count (ParameterEvent::begin), 1);
+    EXPECT_EQ (processor.count (ParameterEvent::end), 1);
 }

@@ -26,6 +26,7 @@ FeelSlider::~FeelSlider()
 {
     stopTimer();
     stepNotification.reset();
+    resetNotification.reset();
     onGestureStart = nullptr;
 }
 
@@ -46,7 +47,11 @@ bool FeelSlider::notifyGestureStart (bool endStepFirst)
     juce::Component::SafePointer<FeelSlider> self (this);
 
     if (endStepFirst)
+    {
         endStepGesture();
+        if (self == nullptr)
+            return false;
+    }
     if (auto callback = onGestureStart)
         callback();
 
@@ -132,8 +137,11 @@ void FeelSlider::mouseDown (const juce::MouseEvent& e)
     if (! e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
     {
         endStepGesture();
-        if (self != nullptr)
-            Slider::mouseDown (e);
+        if (self == nullptr)
+            return;
+        // The framework may drag from this press too: it starts where the pointer is.
+        lastMousePosition = virtualPosition = e.position;
+        Slider::mouseDown (e);
         return;
     }
 
@@ -143,9 +151,17 @@ void FeelSlider::mouseDown (const juce::MouseEvent& e)
     const InStepScope scope (*this);
     if (isDoubleClickReturnEnabled() && isResetClick (e.mods))
     {
-        const auto notification = openDragNotification();
+        auto notification = openDragNotification();
+        if (self == nullptr)
+            return;
+        // Held by the slider, so that a value listener that destroys it still ends the gesture.
+        resetNotification = std::move (notification);
+        setValue (getDoubleClickReturnValue(), juce::sendNotificationSync);
         if (self != nullptr)
-            setValue (getDoubleClickReturnValue(), juce::sendNotificationSync);
+        {
+            // Moved out first: the end notification may call back into the slider.
+            const auto ending = std::move (resetNotification);
+        }
         return;
     }
 

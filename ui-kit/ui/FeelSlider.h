@@ -61,6 +61,7 @@ private:
     juce::Point<float> lastMousePosition;
     bool fineActive = false;
     std::unique_ptr<ScopedDragNotification> stepNotification;
+    std::unique_ptr<ScopedDragNotification> resetNotification; // open for the duration of a reset click
     bool inGestureCallback = false;
     bool inStep = false;
     std::uint32_t lastStepMs = 0;
