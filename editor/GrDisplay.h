@@ -140,9 +140,30 @@ private:
     void drawGrid (juce::Graphics& g);
     void drawGridLabel (juce::Graphics& g, float y, const juce::String& text);
     void buildHistoryPath (juce::Path& path, bool gainReduction) const;
-    void drawCurves (juce::Graphics& g);
+    void drawBackgroundLayer (juce::Graphics& g, float brightness);
+    void drawDialShadow (juce::Graphics& g);
+    juce::ColourGradient inputFillGradient() const;
+    void drawInputCurve (juce::Graphics& g, bool shaded);
+    void drawReductionCurve (juce::Graphics& g);
     void drawDial (juce::Graphics& g);
     void drawReadout (juce::Graphics& g);
+
+    // The dial shadow lies over the curves, and a large radial gradient is the costliest thing on the
+    // panel. While the background stands still the shadow over it is kept in images, and the curves
+    // are drawn as if under it, so a frame only copies and strokes.
+    struct ShadowKey
+    {
+        int backgroundGeneration = -1;
+        float brightness = -1.0f;
+        float glow = -1.0f;
+        juce::uint32 fillAccent = 0;
+        bool operator== (const ShadowKey&) const = default;
+    };
+    bool paintUnderCachedShadow (juce::Graphics& g, float brightness);
+    bool prepareShadowCache (float brightness);
+    juce::FillType underShadow (juce::Colour colour) const;
+    bool isInDialShadow (juce::Rectangle<float> area) const;
+    juce::FillType lowerImageFill (const juce::Image& image, float opacity) const;
     float leftLabelX() const;
     float rightLabelEdge() const;
     juce::Colour shownAccent() const;
@@ -184,8 +205,16 @@ private:
     bool backgroundDirty = true;
     bool animateSwap = false;
 
-    // Scratch paths reused every frame, so painting does not allocate once warmed up.
+    // Scratch paths reused every frame.
     juce::Path inputCurve, grCurve, areaPath, needlePath;
+
+    int backgroundGeneration = 0;
+    ShadowKey shadowKey, pendingShadowKey;
+    juce::Image shadedBackground;    // background with the dial shadow
+    juce::Image shadedInputFill;     // its lower part with the input fill under the shadow
+    juce::Image shadedInputLine;     // the input curve's colour under the shadow, lower part
+    juce::Image shadowOverReduction; // the shadow alone over the reduction band, premultiplied
+    int shadedLowerTop = 0;          // physical row where the lower-part images start
 
     JUCE_DECLARE_NON_COPYABLE (GrDisplay)
 };

@@ -1,5 +1,7 @@
 #include "editor/GrDisplay.h"
 
+#include "editor/GrDisplayColours.h"
+
 #include "ui-kit/glass/Easing.h"
 #include "ui-kit/glass/Grain.h"
 #include "ui-kit/glass/KitFont.h"
@@ -11,17 +13,7 @@ namespace compui
 {
 namespace
 {
-const juce::Colour panelBase { 0xff0b0d11 };
-const juce::Colour gridLine { 0xff1a1e25 };
-const juce::Colour scaleText { 0xff4e555f };
-const juce::Colour rules { 0xff272c35 };
-const juce::Colour labelGrey { 0xff79818c };
-const juce::Colour valueText { 0xfff2f5f8 };
-const juce::Colour inputCurveColour { 0xff86d4f2 };
-const juce::Colour inputFillTop { 0xff32475f };
-const juce::Colour inputFillFoot { 0xff141c28 };
-const juce::Colour bypassedAccent { 0xff6a7078 };
-const juce::Colour bypassedAccentLight { 0xff868c94 };
+using namespace grcolours;
 
 constexpr float dialHalfSweep = 1.15f; // radians either side of straight up
 constexpr float dialCurve = 0.62f;     // the dial opens up small reductions
@@ -42,6 +34,16 @@ juce::PathStrokeType stroke (float width, juce::PathStrokeType::EndCapStyle ends
 float dialFraction (float db)
 {
     return std::pow (juce::jlimit (0.0f, 1.0f, db / 24.0f), dialCurve);
+}
+
+// Strokes a long curve with the clip held to the rows it covers: the renderer sizes its scan-line
+// table by the clip, and a table the height of the whole panel costs more than the stroke itself.
+void strokeCurve (juce::Graphics& g, const juce::Path& curve, float width,
+                  const juce::AffineTransform& transform = {})
+{
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (curve.getBoundsTransformed (transform).expanded (width * 0.5f + 2.0f).getSmallestIntegerContainer());
+    g.strokePath (curve, stroke (width), transform);
 }
 
 float physicalScale (juce::Graphics& g)
@@ -151,9 +153,27 @@ void GrDisplay::paint (juce::Graphics& g)
         renderBackground (bg);
         backgroundDirty = false;
         animateSwap = false;
+        ++backgroundGeneration;
     }
 
     const auto brightness = (bypassed ? bypassDim : 1.0f) * glow;
+    if (! paintUnderCachedShadow (g, brightness))
+    {
+        drawBackgroundLayer (g, brightness);
+        if (sampleCount >= 3)
+        {
+            drawInputCurve (g, false);
+            drawReductionCurve (g);
+        }
+        drawDialShadow (g);
+    }
+
+    drawDial (g);
+    drawReadout (g);
+}
+
+void GrDisplay::drawBackgroundLayer (juce::Graphics& g, float brightness)
+{
     if (! currentBackground.isValid() || brightness < 0.999f)
         g.fillAll (panelBase);
 
@@ -174,12 +194,21 @@ void GrDisplay::paint (juce::Graphics& g)
         }
         g.setOpacity (1.0f);
     }
+}
 
-    if (sampleCount >= 3)
-        drawCurves (g);
+// Lifts the dial and its readout off the curves behind them.
+void GrDisplay::drawDialShadow (juce::Graphics& g)
+{
+    const juce::Point<float> centre (gaugeCentreX, gaugeCentreY - shadowLift * gaugeRadius);
+    const auto radius = shadowRadiusFactor * gaugeRadius;
+    if (radius <= 0.0f)
+        return;
 
-    drawDial (g);
-    drawReadout (g);
+    juce::ColourGradient shade (panelBase.withAlpha (shadowCentreAlpha), centre,
+                                panelBase.withAlpha (static_cast<juce::uint8> (0)), centre.translated (radius, 0.0f), true);
+    shade.addColour (shadowMiddlePosition, panelBase.withAlpha (shadowMiddleAlpha));
+    g.setGradientFill (shade);
+    g.fillEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre));
 }
 
 //==============================================================================
@@ -208,72 +237,102 @@ void GrDisplay::buildHistoryPath (juce::Path& path, bool gainReduction) const
     path.lineTo (point (n - 1));
 }
 
-void GrDisplay::drawCurves (juce::Graphics& g)
+juce::ColourGradient GrDisplay::inputFillGradient() const
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    const auto accentColour = shownAccent();
+    const auto foot = accentColour.withBrightness (std::min (1.0f, accentColour.getBrightness() * 1.35f));
+    juce::ColourGradient fill (inputFillTop.withAlpha (static_cast<juce::uint8> (107)), w * 0.5f, h * 0.5f,
+                               alpha (foot, 0.06f * glow), w * 0.5f, h, false);
+    fill.addColour (0.8, inputFillFoot.withAlpha (static_cast<juce::uint8> (38)));
+    return fill;
+}
+
+// Input level: an area under the curve fading towards the accent at the bottom, the curve itself,
+// and the threshold line with its small label. Under the cached shadow every colour is drawn as the
+// shadow would leave it.
+void GrDisplay::drawInputCurve (juce::Graphics& g, bool shaded)
 {
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
     const auto s = uiScale;
     const auto spacing = w / static_cast<float> (historySize - 1);
-    const auto oldestX = w - static_cast<float> (sampleCount - 1) * spacing;
-    const auto accentColour = shownAccent();
-    const auto lightColourShown = shownAccentLight();
+    const auto paintOf = [this, shaded] (juce::Colour c) { return shaded ? underShadow (c) : juce::FillType (c); };
 
-    // Input level: a filled area under the curve, fading towards the accent at the bottom.
     buildHistoryPath (inputCurve, false);
     areaPath = inputCurve;
     areaPath.lineTo (w, h);
-    areaPath.lineTo (oldestX, h);
+    areaPath.lineTo (w - static_cast<float> (sampleCount - 1) * spacing, h);
     areaPath.closeSubPath();
+    if (shaded)
     {
-        juce::ColourGradient fill (inputFillTop.withAlpha (static_cast<juce::uint8> (107)), w * 0.5f, h * 0.5f,
-                                   alpha (accentColour.withBrightness (std::min (1.0f, accentColour.getBrightness() * 1.35f)),
-                                          0.06f * glow),
-                                   w * 0.5f, h, false);
-        fill.addColour (0.8, inputFillFoot.withAlpha (static_cast<juce::uint8> (38)));
-        g.setGradientFill (fill);
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (areaPath);
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (shadedInputFill, lowerImageFill (shadedInputFill, 1.0f).transform);
+    }
+    else
+    {
+        g.setGradientFill (inputFillGradient());
         g.fillPath (areaPath);
     }
-    g.setColour (alpha (inputCurveColour, 0.1f * glow));
-    g.strokePath (inputCurve, stroke (4.0f));
-    g.setColour (alpha (inputCurveColour, 0.45f * glow));
-    g.strokePath (inputCurve, stroke (1.1f));
 
-    // Threshold line with its small label.
+    // The curve's own colour never changes, so under the shadow it comes from a cached image.
+    const auto linePaint = [this, shaded] (float opacity)
+    { return shaded ? lowerImageFill (shadedInputLine, opacity) : juce::FillType (alpha (inputLine, opacity)); };
+    g.setFillType (linePaint (0.1f * glow));
+    strokeCurve (g, inputCurve, 4.0f);
+    g.setFillType (linePaint (0.45f * glow));
+    strokeCurve (g, inputCurve, 1.1f);
+
     if (isLineOnScale())
     {
         const auto k = (hovering || dragging) ? 1.6f : 1.0f;
         const auto y = thresholdToY();
-        g.setColour (alpha (accentColour, std::min (0.3f * k, 1.0f) * glow));
+        g.setFillType (paintOf (alpha (shownAccent(), std::min (0.3f * k, 1.0f) * glow)));
         g.fillRect (juce::Rectangle<float> (0.0f, y - 0.5f, w, 1.0f));
-        g.setColour (alpha (accentColour, std::min (0.75f * k, 1.0f) * glow));
-        g.setFont (rarozed::glass::kitFontKerned (8.4f * s, 0.14f, false));
+        // Text keeps its exact placement only in a plain colour, so the label takes the shadowed
+        // paint only where the shadow reaches it.
         const auto right = rightLabelEdge();
-        g.drawText ("THR", juce::Rectangle<float> (right - 34.0f * s, y - 13.0f * s, 34.0f * s, 11.0f * s),
-                    juce::Justification::centredRight, false);
+        const juce::Rectangle<float> label (right - 34.0f * s, y - 13.0f * s, 34.0f * s, 11.0f * s);
+        const auto labelColour = alpha (shownAccent(), std::min (0.75f * k, 1.0f) * glow);
+        g.setFillType (shaded && isInDialShadow (label) ? underShadow (labelColour) : juce::FillType (labelColour));
+        g.setFont (rarozed::glass::kitFontKerned (8.4f * s, 0.14f, false));
+        g.drawText ("THR", label, juce::Justification::centredRight, false);
     }
+}
 
-    // Gain reduction: an area hanging from the top edge, deepening and brightening towards the curve.
+// Gain reduction: an area hanging from the top edge, deepening and brightening towards the curve.
+void GrDisplay::drawReductionCurve (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    const auto spacing = w / static_cast<float> (historySize - 1);
+    const auto accentColour = shownAccent();
+    const auto lightColourShown = shownAccentLight();
+
     buildHistoryPath (grCurve, true);
     areaPath = grCurve;
     areaPath.lineTo (w, 0.0f);
-    areaPath.lineTo (oldestX, 0.0f);
+    areaPath.lineTo (w - static_cast<float> (sampleCount - 1) * spacing, 0.0f);
     areaPath.closeSubPath();
-    {
-        const auto depth = std::max (juce::jlimit (0.0f, 24.0f, peakHoldDb) * 0.36f * h / 24.0f, 26.0f);
-        const auto q = juce::jlimit (0.5f, 0.97f, (depth - 20.0f) / depth);
-        juce::ColourGradient fill (accentColour.withAlpha (0.0f), w * 0.5f, 0.0f,
-                                   alpha (lightColourShown, 0.32f * glow), w * 0.5f, depth, false);
-        fill.addColour (0.45, alpha (accentColour, 0.02f * glow));
-        fill.addColour (q, alpha (accentColour, 0.12f * glow));
-        g.setGradientFill (fill);
-        g.fillPath (areaPath);
-    }
+
+    const auto depth = std::max (juce::jlimit (0.0f, 24.0f, peakHoldDb) * 0.36f * h / 24.0f, 26.0f);
+    const auto q = juce::jlimit (0.5f, 0.97f, (depth - 20.0f) / depth);
+    juce::ColourGradient fill (accentColour.withAlpha (0.0f), w * 0.5f, 0.0f, alpha (lightColourShown, 0.32f * glow),
+                               w * 0.5f, depth, false);
+    fill.addColour (0.45, alpha (accentColour, 0.02f * glow));
+    fill.addColour (q, alpha (accentColour, 0.12f * glow));
+    g.setGradientFill (fill);
+    g.fillPath (areaPath);
+
     g.setColour (alpha (lightColourShown, 0.5f * glow));
-    g.strokePath (grCurve, stroke (2.0f), juce::AffineTransform::translation (0.0f, 2.4f));
+    strokeCurve (g, grCurve, 2.0f, juce::AffineTransform::translation (0.0f, 2.4f));
     g.setColour (alpha (accentColour, 0.2f * glow));
-    g.strokePath (grCurve, stroke (5.0f));
+    strokeCurve (g, grCurve, 5.0f);
     g.setColour (alpha (lightColourShown, 0.85f * glow));
-    g.strokePath (grCurve, stroke (1.3f));
+    strokeCurve (g, grCurve, 1.3f);
 }
 
 void GrDisplay::drawDial (juce::Graphics& g)
@@ -282,21 +341,6 @@ void GrDisplay::drawDial (juce::Graphics& g)
     const auto s = uiScale;
     const auto accentColour = shownAccent();
     const auto lightColourShown = shownAccentLight();
-
-    // Shadow that lifts the dial off the curves behind it.
-    {
-        const juce::Point<float> centre (cx, cy - 0.3f * r);
-        const auto radius = 1.42f * r;
-        if (radius > 0.0f)
-        {
-            juce::ColourGradient shade (panelBase.withAlpha (static_cast<juce::uint8> (237)), centre,
-                                        panelBase.withAlpha (static_cast<juce::uint8> (0)),
-                                        centre.translated (radius, 0.0f), true);
-            shade.addColour (0.55, panelBase.withAlpha (static_cast<juce::uint8> (76)));
-            g.setGradientFill (shade);
-            g.fillEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre));
-        }
-    }
 
     // Arc of the current reduction.
     const auto f = dialFraction (needleDb);

@@ -431,3 +431,60 @@ TEST (GrDisplayDrawingTest, GlassTintFollowsTheModeLight)
     EXPECT_LT (image.getPixelAt (199, 99).getBrightness(), 0.45f);
     EXPECT_EQ (image.getPixelAt (100, 50), juce::Colour (0xff808080));
 }
+
+// Once the background holds still, frames are drawn over cached images of the dial shadow; they
+// must look exactly like frames drawn from scratch.
+TEST (GrDisplayDrawingTest, FramesOverTheCachedShadowMatchFramesDrawnFromScratch)
+{
+    struct Case
+    {
+        const char* name;
+        const char* size;
+        float thresholdDb;
+        bool bypassed, hovering;
+        float grDb;
+    };
+    const Case cases[] {
+        { "1000x640 line", "1000x640", -6.0f, false, false, 0.0f },
+        { "1000x640 hovered line, deep reduction", "1000x640", -2.0f, false, true, 20.0f },
+        { "1600x980 bypassed", "1600x980", -6.0f, true, false, 0.0f },
+        { "840x540 no line", "840x540", -40.0f, false, false, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GrDisplay display;
+        grtest::place (display, grtest::windowSize (c.size));
+        display.setLightColour (tubeLight, false);
+        display.setAccentColours (accent, accentLight);
+        feedTable (display, c.thresholdDb, c.bypassed);
+        for (int i = 0; i < 8; ++i)
+        {
+            display.pushSample (-10.0f, c.grDb);
+            display.tickNeedle (16.7f);
+        }
+        display.setHovering (c.hovering);
+
+        const auto fromScratch = paintDisplay (display); // the first frame after a change
+        const auto cached = paintDisplay (display);
+        const auto cachedAgain = paintDisplay (display);
+        ASSERT_EQ (fromScratch.getBounds(), cached.getBounds());
+
+        int worst = 0, differing = 0;
+        for (int y = 0; y < cached.getHeight(); ++y)
+            for (int x = 0; x < cached.getWidth(); ++x)
+            {
+                const auto a = fromScratch.getPixelAt (x, y), b = cached.getPixelAt (x, y);
+                const auto d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                           std::abs (a.getBlue() - b.getBlue()) });
+                worst = std::max (worst, d);
+                differing += d > 2 ? 1 : 0;
+            }
+        EXPECT_LE (worst, 4);
+        EXPECT_LT (differing, cached.getWidth() * cached.getHeight() / 1000);
+        for (int y = 0; y < cached.getHeight(); y += 7)
+            for (int x = 0; x < cached.getWidth(); x += 7)
+                ASSERT_EQ (cached.getPixelAt (x, y), cachedAgain.getPixelAt (x, y));
+    }
+}
