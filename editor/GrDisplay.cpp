@@ -343,5 +343,11 @@ void GrDisplay::resized()
     animateSwap = false;
     if (getWidth() <= 0 || getHeight() <= 0)
         currentBackground = {};
+
+    // The shadow images belong to the old size; they are made again once the new one holds still.
+    shadedBackground = {};
+    shadedInputFill = {};
+    shadedInputLine = {};
+    shadowOverReduction = {};
 }
 } // namespace compui

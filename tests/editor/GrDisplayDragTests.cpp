@@ -346,3 +346,20 @@ TEST (GrDisplayWheelTest, ElsewhereTheEventGoesToTheParent)
     EXPECT_EQ (rig.parentWheelEvents, 2);
     EXPECT_FLOAT_EQ (rig.parameterDb(), -10.0f);
 }
+
+TEST (GrDisplayDragTest, APressAwayFromTheLineOnlyGivesTheEditorTheKeyboard)
+{
+    LineRig rig;
+    rig.setWantsKeyboardFocus (true);
+    rig.addToDesktop (0);
+    rig.setVisible (true);
+    uitest::pumpFor (50);
+
+    rig.display.mouseDown (rig.at (rig.display.thresholdToY() - 60.0f));
+    uitest::pumpUntil ([&rig] { return rig.hasKeyboardFocus (false); }, 1000);
+    EXPECT_TRUE (rig.hasKeyboardFocus (false));
+    EXPECT_FALSE (rig.display.isDragging());
+    EXPECT_EQ (rig.dragStarts, 0);
+    EXPECT_TRUE (rig.processor.events.empty());
+    rig.removeFromDesktop();
+}
