@@ -443,12 +443,24 @@ TEST (GrDisplayDrawingTest, FramesOverTheCachedShadowMatchFramesDrawnFromScratch
         float thresholdDb;
         bool bypassed, hovering;
         float grDb;
+        float pixelScale;
     };
     const Case cases[] {
-        { "1000x640 line", "1000x640", -6.0f, false, false, 0.0f },
-        { "1000x640 hovered line, deep reduction", "1000x640", -2.0f, false, true, 20.0f },
-        { "1600x980 bypassed", "1600x980", -6.0f, true, false, 0.0f },
-        { "840x540 no line", "840x540", -40.0f, false, false, 0.0f },
+        { "1000x640 line", "1000x640", -6.0f, false, false, 0.0f, 1.0f },
+        { "1000x640 hovered line, deep reduction", "1000x640", -2.0f, false, true, 20.0f, 1.0f },
+        { "1600x980 bypassed", "1600x980", -6.0f, true, false, 0.0f, 1.0f },
+        { "840x540 no line", "840x540", -40.0f, false, false, 0.0f, 1.0f },
+        { "1200x800 on a screen of twice the density", "1200x800", -6.0f, false, false, 6.0f, 2.0f },
+    };
+    const auto paintAt = [] (GrDisplay& display, float pixelScale)
+    {
+        auto image = visualtest::makeImage (juce::roundToInt (static_cast<float> (display.getWidth()) * pixelScale),
+                                            juce::roundToInt (static_cast<float> (display.getHeight()) * pixelScale),
+                                            juce::Colours::black);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (pixelScale));
+        display.paint (g);
+        return image;
     };
 
     for (const auto& c : cases)
@@ -466,9 +478,10 @@ TEST (GrDisplayDrawingTest, FramesOverTheCachedShadowMatchFramesDrawnFromScratch
         }
         display.setHovering (c.hovering);
 
-        const auto fromScratch = paintDisplay (display); // the first frame after a change
-        const auto cached = paintDisplay (display);
-        const auto cachedAgain = paintDisplay (display);
+        const auto fromScratch = paintAt (display, c.pixelScale); // the first frame after a change
+        const auto cached = paintAt (display, c.pixelScale);
+        const auto cachedAgain = paintAt (display, c.pixelScale);
+        EXPECT_EQ (display.getCachedBackground().getWidth(), fromScratch.getWidth());
         ASSERT_EQ (fromScratch.getBounds(), cached.getBounds());
 
         int worst = 0, differing = 0;
