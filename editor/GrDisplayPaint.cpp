@@ -36,8 +36,8 @@ float dialFraction (float db)
     return std::pow (juce::jlimit (0.0f, 1.0f, db / 24.0f), dialCurve);
 }
 
-// Strokes a long curve with the clip held to the rows it covers: the renderer sizes its scan-line
-// table by the clip, and a table the height of the whole panel costs more than the stroke itself.
+// Strokes a long curve with the clip held to the area it covers, which keeps the renderer's
+// scan-line table to those rows.
 void strokeCurve (juce::Graphics& g, const juce::Path& curve, float width,
                   const juce::AffineTransform& transform = {})
 {
@@ -410,16 +410,14 @@ void GrDisplay::drawReadout (juce::Graphics& g)
     const auto unitWidth = unitFont.getStringWidthFloat (unit);
 
     const auto x = box.getX() + (300.0f * s - (gap + numberWidth + unitWidth)) * 0.5f;
-    const auto baseline = static_cast<float> (juce::roundToInt (
-        box.getCentreY() + (numberFont.getAscent() - numberFont.getDescent()) * 0.5f));
+    const auto baseline = juce::roundToInt (box.getCentreY() + (numberFont.getAscent() - numberFont.getDescent()) * 0.5f);
 
     g.setFont (numberFont);
     g.setColour (valueText);
-    g.drawSingleLineText (number, juce::roundToInt (x), juce::roundToInt (baseline), juce::Justification::left);
+    g.drawSingleLineText (number, juce::roundToInt (x), baseline, juce::Justification::left);
     g.setFont (unitFont);
     g.setColour (labelGrey);
-    g.drawSingleLineText (unit, juce::roundToInt (x + numberWidth + gap), juce::roundToInt (baseline),
-                          juce::Justification::left);
+    g.drawSingleLineText (unit, juce::roundToInt (x + numberWidth + gap), baseline, juce::Justification::left);
 
     g.setFont (rarozed::glass::kitFontKerned (12.0f * s, 0.12f, true));
     g.drawText (bypassed ? "BYPASSED" : "GAIN REDUCTION",
