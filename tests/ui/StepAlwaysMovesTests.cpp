@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -103,4 +104,23 @@ TEST (StepAlwaysMoves, ValueBoxAndCoalescerStepsWalkTheWholeRangeWithoutStalling
         }
     }
     EXPECT_TRUE (processor.gesturesBalanced());
+}
+
+TEST (StepAlwaysMoves, SliderWithSnappingOfItsOwnStillMovesEveryPress)
+{
+    // Snaps to even numbers without declaring an interval: only the slider itself knows.
+    rarozed::ui::FeelSlider slider;
+    slider.setNormalisableRange ({ 0.0, 100.0, [] (double s, double e, double p) { return s + p * (e - s); },
+                                   [] (double s, double e, double v) { return (v - s) / (e - s); },
+                                   [] (double, double, double v) { return std::round (v / 2.0) * 2.0; } });
+    FeelSettings feel;
+    feel.gridKind = 1;
+    feel.coarseStep = 0.4;
+    slider.setFeel (feel);
+    slider.setValue (0.0);
+    const auto press = [&slider] (const juce::KeyPress& k) { return slider.keyPressed (k); };
+    const auto value = [&slider] { return static_cast<float> (slider.getValue()); };
+    walk (press, value, 1, false, "slider snapping to even numbers");
+    walk (press, value, -1, false, "slider snapping to even numbers");
+    slider.endStepGesture();
 }

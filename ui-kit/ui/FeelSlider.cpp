@@ -104,12 +104,28 @@ void FeelSlider::step (int steps, bool fine)
     if (! isTimerRunning())
         startTimer (60);
 
-    auto value = getValue();
+    const auto before = getValue();
+    auto value = before;
     const auto legal = legalValues();
     const int direction = steps > 0 ? 1 : -1;
     for (int i = 0; i < std::abs (steps); ++i)
         value = stepToNextLegalValue (value, direction, feel, fine, legal);
     setValue (value, juce::sendNotificationSync);
+
+    // A range with snapping of its own (a bound parameter's) can still hold the value where it was;
+    // such a step goes on line by line until it moves. A step that holds its value notifies nobody.
+    const auto rangeEnd = direction > 0 ? getMaximum() : getMinimum();
+    for (int line = 0; line < 10000 && self != nullptr; ++line)
+    {
+        const auto now = getValue();
+        if ((direction > 0 ? now > before : now < before) || value == rangeEnd)
+            break;
+        const auto next = stepToNextLegalValue (value, direction, feel, fine, legal);
+        if (next == value)
+            break;
+        value = next;
+        setValue (value, juce::sendNotificationSync);
+    }
 }
 
 LegalValues FeelSlider::legalValues()
