@@ -135,28 +135,28 @@ TEST (KnobStepping, EveryKnobWalksItsWholeRangeInBothStepSizesThroughSliderAndVa
     HostRecorder host (processor);
     int ratioStalls = 0;
 
-    for (const auto& spec : knobTable())
+    for (const auto& entry : knobTable())
     {
-        const bool timeKnob = juce::String (spec.parameterId) == ParamIds::attack
-                              || juce::String (spec.parameterId) == ParamIds::release;
+        const bool timeKnob = juce::String (entry.parameterId) == ParamIds::attack
+                              || juce::String (entry.parameterId) == ParamIds::release;
         for (int mode = timeKnob ? 0 : 3; mode < 4; ++mode)
         {
             setPlain (processor, ParamIds::mode, static_cast<float> (mode));
-            KnobInParent k (processor, spec, mode);
-            const auto feel = compui::makeKnobFeel (spec.parameterId, mode);
+            KnobInParent k (processor, entry, mode);
+            const auto feel = compui::makeKnobFeel (entry.parameterId, mode);
             for (const bool fine : { false, true })
                 for (const int direction : { 1, -1 })
                 {
-                    const auto what = std::string (spec.title) + " mode " + std::to_string (mode)
+                    const auto what = std::string (entry.title) + " mode " + std::to_string (mode)
                                       + (fine ? " fine" : " coarse") + (direction > 0 ? " up" : " down");
-                    const auto bySlider = walkRange (processor, spec.parameterId, k.knob->slider, feel, direction, fine,
+                    const auto bySlider = walkRange (processor, entry.parameterId, k.knob->slider, feel, direction, fine,
                                                      what + " (slider)");
                     k.knob->slider.endStepGesture();
-                    const auto byBox = walkRange (processor, spec.parameterId, k.knob->valueBox, feel, direction, fine,
+                    const auto byBox = walkRange (processor, entry.parameterId, k.knob->valueBox, feel, direction, fine,
                                                   what + " (value box)");
                     k.knob->valueBox.getCoalescer().flush();
                     EXPECT_EQ (bySlider.steps, byBox.steps) << what;
-                    if (juce::String (spec.parameterId) == ParamIds::ratio)
+                    if (juce::String (entry.parameterId) == ParamIds::ratio)
                         ratioStalls += bySlider.plainStalls;
                     else
                         EXPECT_EQ (bySlider.plainStalls, 0) << what << ": the plain grid already moves every step";

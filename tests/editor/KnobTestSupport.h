@@ -18,7 +18,7 @@ namespace knobtest
 using uitest::ParameterEvent;
 
 // The editor's eleven knobs: title, parameter, default (also the reset value), utility layout.
-struct KnobSpec
+struct KnobEntry
 {
     const char* title;
     const char* parameterId;
@@ -26,9 +26,9 @@ struct KnobSpec
     bool utility;
 };
 
-inline const std::vector<KnobSpec>& knobTable()
+inline const std::vector<KnobEntry>& knobTable()
 {
-    static const std::vector<KnobSpec> table {
+    static const std::vector<KnobEntry> table {
         { "INPUT", ParamIds::input, 0.0, false },
         { "THRESHOLD", ParamIds::threshold, -18.0, false },
         { "PEAK REDUCTION", ParamIds::peakReduction, 40.0, false },
@@ -104,14 +104,14 @@ inline void setPlain (CompressorAudioProcessor& processor, const char* parameter
 // A knob as the editor builds it, with its texts installed, in a plain parent component.
 struct KnobInParent
 {
-    KnobInParent (CompressorAudioProcessor& processor, const KnobSpec& spec, int mode)
-        : knob (std::make_unique<compui::PrecisionKnob> (processor.apvts, spec.parameterId, spec.title, spec.defaultValue,
-                                                         compui::makeKnobFeel (spec.parameterId, mode), spec.utility))
+    KnobInParent (CompressorAudioProcessor& processor, const KnobEntry& entry, int mode)
+        : knob (std::make_unique<compui::PrecisionKnob> (processor.apvts, entry.parameterId, entry.title, entry.defaultValue,
+                                                         compui::makeKnobFeel (entry.parameterId, mode), entry.utility))
     {
-        compui::attachTextConverters (*knob, compui::knobTexts (spec.parameterId,
+        compui::attachTextConverters (*knob, compui::knobTexts (entry.parameterId,
                                                                 compui::LiveModeValues::of (processor.apvts)));
         parent.setSize (400, 300);
-        knob->setBounds (spec.utility ? juce::Rectangle<int> (10, 10, 196, 36) : juce::Rectangle<int> (10, 10, 120, 160));
+        knob->setBounds (entry.utility ? juce::Rectangle<int> (10, 10, 196, 36) : juce::Rectangle<int> (10, 10, 120, 160));
         knob->resized();
         parent.addAndMakeVisible (*knob);
     }

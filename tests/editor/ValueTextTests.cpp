@@ -26,8 +26,8 @@ struct ElevenKnobs
 
     ElevenKnobs()
     {
-        for (const auto& spec : knobTable())
-            knobs.push_back (std::make_unique<KnobInParent> (processor, spec, 0));
+        for (const auto& entry : knobTable())
+            knobs.push_back (std::make_unique<KnobInParent> (processor, entry, 0));
     }
 
     std::map<juce::String, juce::String> texts()
@@ -216,8 +216,8 @@ TEST (ValueTexts, TypedInputsPerKnobAndCharacter)
 {
     CompressorAudioProcessor processor;
     std::map<juce::String, std::unique_ptr<KnobInParent>> knobs;
-    for (const auto& spec : knobTable())
-        knobs[spec.parameterId] = std::make_unique<KnobInParent> (processor, spec, 3);
+    for (const auto& entry : knobTable())
+        knobs[entry.parameterId] = std::make_unique<KnobInParent> (processor, entry, 3);
 
     for (const auto& c : typedCases)
     {
@@ -258,9 +258,9 @@ TEST (ValueTexts, RefusedValueNamesTheRangeInTheKnobsOwnTexts)
     for (const auto& c : cases)
     {
         setPlain (processor, ParamIds::mode, static_cast<float> (c.mode));
-        const auto spec = *std::find_if (knobTable().begin(), knobTable().end(),
-                                         [&c] (const KnobSpec& k) { return juce::String (k.parameterId) == c.parameterId; });
-        KnobInParent k (processor, spec, c.mode);
+        const auto entry = *std::find_if (knobTable().begin(), knobTable().end(),
+                                         [&c] (const KnobEntry& k) { return juce::String (k.parameterId) == c.parameterId; });
+        KnobInParent k (processor, entry, c.mode);
         auto& box = k.knob->valueBox;
         box.openEditor();
         box.getTextEditor().setText (c.text, false);
