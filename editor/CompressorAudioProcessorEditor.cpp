@@ -137,7 +137,7 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
     // The update indicator and notice lie above everything else they share space with.
     addChildComponent (updateNotice.indicator);
     addChildComponent (updateNotice.notice);
-    updateNotice.isOwnerShowing = [this] { return isShowing(); };
+    updateNotice.isOwnerShowing = [this] { return showingCheck.isShowing(); };
     updateNotice.refresh();
 
     setResizable (true, true);
@@ -150,7 +150,7 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
     applyIntroAnimation();
 
     frameWatchdog.onFrame = [this] (float dtMs) { onWatchdogFrame (dtMs); };
-    frameWatchdog.shouldRun = [this] { return isShowing(); };
+    frameWatchdog.shouldRun = [this] { return showingCheck.isShowing(); };
     frameWatchdog.start();
 }
 

@@ -7,6 +7,7 @@
 #include "editor/IntroAnimation.h"
 #include "editor/PrecisionKnob.h"
 #include "editor/SeparatorLine.h"
+#include "editor/ShowingCheck.h"
 #include "editor/UpdateNotice.h"
 #include "engine/CompressorAudioProcessor.h"
 #include "presets/PresetComboBox.h"
@@ -120,6 +121,7 @@ public:
     double minFrameInterval = 0.0125;
     juce::Rectangle<int> headerArea, stripArea, knobPanelArea;
     compui::EditorLayout layout;
+    compui::ShowingCheck showingCheck { *this }; // what every frame and poll asks
     rarozed::ui::FrameWatchdog frameWatchdog;
     juce::VBlankAttachment vblankAttachment;
     compui::UpdateNotice updateNotice;

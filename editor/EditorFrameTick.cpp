@@ -18,7 +18,7 @@ void CompressorAudioProcessorEditor::onWatchdogFrame (float dtMs)
 
 void CompressorAudioProcessorEditor::handleVBlank (double timestampSeconds)
 {
-    if (! isShowing())
+    if (! showingCheck.isShowing())
         return;
 
     // Even a dropped vertical blank tells the watchdog that frames are flowing.
@@ -35,7 +35,7 @@ void CompressorAudioProcessorEditor::handleVBlank (double timestampSeconds)
 
 void CompressorAudioProcessorEditor::tickFrame (float dtMs)
 {
-    if (! isShowing())
+    if (! showingCheck.isShowing())
         return;
 
     // Opening animation: the first frame starts it, the accumulated frame time ends it.

@@ -52,7 +52,7 @@ void CompressorAudioProcessorEditor::applyMode()
     updateReleaseEnablement();
 
     const auto light = compui::modeLightColour (m);
-    const bool animate = isShowing();
+    const bool animate = showingCheck.isShowing();
     if (animate)
         lightTween.retarget (light);
     else
