@@ -2,6 +2,7 @@
 
 #include "editor/KnobFeel.h"
 #include "editor/ModePresentation.h"
+#include "editor/ValueTexts.h"
 #include "engine/FactoryPrograms.h"
 #include "ui-kit/glass/AccessibleText.h"
 
@@ -30,19 +31,19 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
       processorRef (p),
       modeSelector (parameterOf (p, "mode"), { "FET", "OPTO", "TUBE", "CLEAN" }, false, {}),
       presetManager (p.makePresetConfig(), this),
-      inputKnob (p.apvts, "input", "INPUT", 0.0, compui::knobFeel ("input"), false),
-      thresholdKnob (p.apvts, "threshold", "THRESHOLD", -18.0, compui::knobFeel ("threshold"), false),
-      peakReductionKnob (p.apvts, "peakReduction", "PEAK REDUCTION", 40.0, compui::knobFeel ("peakReduction"), false),
-      ratioKnob (p.apvts, "ratio", "RATIO", 4.0, compui::knobFeel ("ratio"), false),
-      kneeKnob (p.apvts, "knee", "KNEE", 6.0, compui::knobFeel ("knee"), false),
+      inputKnob (p.apvts, "input", "INPUT", 0.0, compui::makeKnobFeel ("input", modeOf (p)), false),
+      thresholdKnob (p.apvts, "threshold", "THRESHOLD", -18.0, compui::makeKnobFeel ("threshold", modeOf (p)), false),
+      peakReductionKnob (p.apvts, "peakReduction", "PEAK REDUCTION", 40.0, compui::makeKnobFeel ("peakReduction", modeOf (p)), false),
+      ratioKnob (p.apvts, "ratio", "RATIO", 4.0, compui::makeKnobFeel ("ratio", modeOf (p)), false),
+      kneeKnob (p.apvts, "knee", "KNEE", 6.0, compui::makeKnobFeel ("knee", modeOf (p)), false),
       attackKnob (p.apvts, "attack", "ATTACK", 35.0, compui::makeAttackFeel (modeOf (p)), false),
       releaseKnob (p.apvts, "release", "RELEASE", 50.0, compui::makeReleaseFeel (modeOf (p)), false),
-      mixKnob (p.apvts, "mix", "MIX", 100.0, compui::knobFeel ("mix"), false),
-      outputKnob (p.apvts, "output", "OUTPUT", 0.0, compui::knobFeel ("output"), false),
+      mixKnob (p.apvts, "mix", "MIX", 100.0, compui::makeKnobFeel ("mix", modeOf (p)), false),
+      outputKnob (p.apvts, "output", "OUTPUT", 0.0, compui::makeKnobFeel ("output", modeOf (p)), false),
       fetRatioSelector (parameterOf (p, "fetRatio"), { "4:1", "8:1", "12:1", "20:1", "ALL" }, true, "RATIO"),
-      scHpfKnob (p.apvts, "scHpf", "SC HPF", 20.0, compui::knobFeel ("scHpf"), true),
-      linkKnob (p.apvts, "link", "LINK", 100.0, compui::knobFeel ("link"), true),
-      lineFeel (compui::thresholdLineFeel()),
+      scHpfKnob (p.apvts, "scHpf", "SC HPF", 20.0, compui::makeKnobFeel ("scHpf", modeOf (p)), true),
+      linkKnob (p.apvts, "link", "LINK", 100.0, compui::makeKnobFeel ("link", modeOf (p)), true),
+      lineFeel (compui::makeLineFeel()),
       vblankAttachment (this, [this] { onVBlank (frameWatchdog.nowSeconds()); }),
       updateNotice (juce::String (p.makePresetConfig().pluginCode), JucePlugin_VersionString)
 {
@@ -121,6 +122,8 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
         "The threshold is below the visible input-history area. Type a dB value or use the wheel to adjust it.");
     thresholdEntry->setComponentID ("threshold-preview");
     thresholdEntry->setFeel (lineFeel);
+    const auto boxTexts = compui::thresholdEntryTexts();
+    thresholdEntry->setTextFunctions (boxTexts.format, boxTexts.parse);
     thresholdKnob.onInteraction = [this] { onThresholdKnobInteraction(); };
     thresholdEntry->onGestureStart = [this] { onThresholdEntryInteraction(); };
     addChildComponent (*thresholdEntry);

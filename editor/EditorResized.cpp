@@ -13,7 +13,7 @@ void CompressorAudioProcessorEditor::resized()
                                           autoReleaseButton.isVisible());
     const float s = layout.scale;
     uiScale = s;
-    lookAndFeel.uiScale = std::max (s, 0.05f);
+    lookAndFeel.setUiScale (std::max (s, 0.05f));
 
     const auto boxScale = std::max (s, 1.0f);
     for (auto* knob : { &inputKnob, &thresholdKnob, &peakReductionKnob, &ratioKnob, &kneeKnob, &attackKnob,
