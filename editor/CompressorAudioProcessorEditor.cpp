@@ -167,6 +167,16 @@ CompressorAudioProcessorEditor::~CompressorAudioProcessorEditor()
 
     setLookAndFeel (nullptr);
     lineCoalescer.dispose();
+
+    // Children that end their own edits as they go must not call back into a window half gone.
+    grDisplay.onDragStart = nullptr;
+    grDisplay.onThresholdChanged = nullptr;
+    grDisplay.onDragEnd = nullptr;
+    grDisplay.onWheel = nullptr;
+    thresholdKnob.onInteraction = nullptr;
+    if (thresholdEntry != nullptr)
+        thresholdEntry->onGestureStart = nullptr;
+    presetBox.onChange = nullptr;
 }
 
 int CompressorAudioProcessorEditor::currentMode() const
