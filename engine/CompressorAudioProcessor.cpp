@@ -194,6 +194,17 @@ void CompressorAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (! tree)
         return;
 
+    // A parameter that the state does not name takes its default, written into the tree so that the
+    // next save names it too (the framework would otherwise save it without a value).
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged != nullptr && ! tree->getChildWithProperty ("id", ranged->getParameterID()).isValid())
+            tree->appendChild (juce::ValueTree { "PARAM", { { "id", ranged->getParameterID() },
+                                                            { "value", ranged->convertFrom0to1 (ranged->getDefaultValue()) } } },
+                               nullptr);
+    }
+
     const juce::ScopedLock lock (hostSync.getLock());
     const int version = tree->hasProperty (stateVersionId) ? static_cast<int> (tree->getProperty (stateVersionId)) : 1;
     legacyState = version < stateVersion;
