@@ -10,7 +10,8 @@
 # The tests in tests/host prove both through the built bundle.
 get_target_property(vorovi_juce_modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
 set(vorovi_client "${CMAKE_BINARY_DIR}/juce-patched/juce_audio_plugin_client")
-file(COPY "${vorovi_juce_modules}/juce_audio_plugin_client" DESTINATION "${CMAKE_BINARY_DIR}/juce-patched")
+file(COPY "${vorovi_juce_modules}/juce_audio_plugin_client" DESTINATION "${CMAKE_BINARY_DIR}/juce-patched"
+    PATTERN "juce_VST3_Wrapper.cpp" EXCLUDE)
 
 set(vorovi_wrapper "${vorovi_juce_modules}/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp")
 file(READ "${vorovi_wrapper}" vorovi_text)

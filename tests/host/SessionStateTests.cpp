@@ -51,6 +51,16 @@ protected:
         plugin->releaseResources();
     }
 
+    // The host's state for a component state, as JUCE's VST3 hosting stores it.
+    static juce::MemoryBlock hostStateFor (const juce::MemoryBlock& component)
+    {
+        juce::XmlElement head ("VST3PluginState");
+        head.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (head, block);
+        return block;
+    }
+
     void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (200); }
 
     void reopen()
@@ -101,4 +111,69 @@ TEST_F (SessionState, EditsAfterAProgramSurviveReopening)
     const auto shown = parameterValues();
     for (size_t i = 0; i < shown.size(); ++i)
         EXPECT_NEAR (shown[i], hostShowed[i], 1e-5f) << parameterNames[i];
+}
+
+namespace
+{
+// A well-formed state of ours with a "JUCEPrivateData" trailer whose size field is chosen so that
+// the unchecked trailer arithmetic hands the processor a size of 1 GiB.
+juce::MemoryBlock stateWithDamagedTrailer()
+{
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS stateVersion=\"2\">"
+                             "<PARAM id=\"mode\" value=\"1.0\"/><PARAM id=\"peakReduction\" value=\"70.0\"/></PARAMETERS>";
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (text.size()));
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    out.writeInt64 (0);
+    const auto total = static_cast<juce::uint64> (out.getDataSize()) + 8 + 15;
+    out.writeInt64 (static_cast<juce::int64> (total - 8 - 15 - 8 - (juce::uint64 { 1 } << 30)));
+    out << "JUCEPrivateData";
+    return out.getMemoryBlock();
+}
+} // namespace
+
+// Every damaged session found in the field, as the host hands it over: refused whole, nothing
+// crashes or hangs, every value and the output stay finite.
+TEST_F (SessionState, DamagedSessionsAreRefusedWhole)
+{
+    struct Case
+    {
+        juce::String what;
+        juce::MemoryBlock hostState;
+    };
+    std::vector<Case> cases;
+    for (const auto* name : { "crash-trailer-size-1GB", "hang-pi-then-text", "overread-ff-at-end", "nan-dup-threshold",
+                              "roundtrip-dup-attack", "roundtrip-dup-version", "roundtrip-utf8-input" })
+    {
+        juce::MemoryBlock block;
+        EXPECT_TRUE (juce::File (VOROVI_DAMAGED_STATE_DIR).getChildFile (juce::String (name) + ".bin").loadFileAsData (block)) << name;
+        cases.push_back ({ name, block });
+    }
+    juce::MemoryBlock slow;
+    EXPECT_TRUE (juce::File (VOROVI_DAMAGED_STATE_DIR).getChildFile ("slow-ff-256k.component").loadFileAsData (slow));
+    cases.push_back ({ "slow-ff-256k", hostStateFor (slow) });
+    // Only the wrapper's own check can refuse this one: the processor sees a size it cannot verify.
+    cases.push_back ({ "damaged trailer around a good state", hostStateFor (stateWithDamagedTrailer()) });
+
+    for (const auto& c : cases)
+    {
+        reopen();
+        chooseProgram (5);
+        setParameter ("Threshold", 0.25f);
+        const auto before = componentValues (*plugin);
+        ASSERT_EQ (before.size(), 18u);
+
+        plugin->setStateInformation (c.hostState.getData(), static_cast<int> (c.hostState.getSize()));
+        settle();
+
+        EXPECT_EQ (componentValues (*plugin), before) << c.what;
+        for (auto* p : plugin->getParameters())
+        {
+            EXPECT_TRUE (std::isfinite (p->getValue())) << c.what;
+            EXPECT_TRUE (p->getValue() >= 0.0f && p->getValue() <= 1.0f) << c.what;
+        }
+        EXPECT_GT (playSine (2, 0.5f, 0, 0.0f, 1), 0.0) << c.what;
+    }
 }
