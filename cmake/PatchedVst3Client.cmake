@@ -50,8 +50,14 @@ vorovi_patch_wrapper(
         }
     }")
 
-file(WRITE "${CMAKE_BINARY_DIR}/juce-patched/juce_VST3_Wrapper.cpp.new" "${vorovi_text}")
-file(COPY_FILE "${CMAKE_BINARY_DIR}/juce-patched/juce_VST3_Wrapper.cpp.new" "${vorovi_client}/VST3/juce_VST3_Wrapper.cpp"
-    ONLY_IF_DIFFERENT)
+# Written only when it changes, so that a new configure does not rebuild the wrapper.
+set(vorovi_patched "${vorovi_client}/VST3/juce_VST3_Wrapper.cpp")
+set(vorovi_current "")
+if(EXISTS "${vorovi_patched}")
+    file(READ "${vorovi_patched}" vorovi_current)
+endif()
+if(NOT vorovi_current STREQUAL vorovi_text)
+    file(WRITE "${vorovi_patched}" "${vorovi_text}")
+endif()
 set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES
     "${vorovi_client}/juce_audio_plugin_client_VST3.cpp")
