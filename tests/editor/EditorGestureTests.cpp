@@ -31,7 +31,7 @@ struct ThresholdEditors : testing::Test
     CompressorAudioProcessorEditor& editor() { return *window.editor; }
     compui::GrDisplay& display() { return window.editor->grDisplay; }
 
-    juce::Point<float> onLine() { return { display().getWidth() * 0.5f, display().thresholdToY() }; }
+    juce::Point<float> onLine() { return { static_cast<float> (display().getWidth()) * 0.5f, display().thresholdToY() }; }
 
     void pressLine() { display().mouseDown (uitest::mouseEventOn (display(), onLine(), uitest::leftButton)); }
     void dragLine (float dy)
@@ -50,6 +50,12 @@ struct ThresholdEditors : testing::Test
         const auto centre = slider.getLocalBounds().getCentre().toFloat();
         slider.mouseDown (uitest::mouseEventOn (slider, centre, uitest::leftButton));
         slider.mouseDrag (uitest::mouseEventOn (slider, centre + juce::Point<float> (0.0f, -30.0f), uitest::leftButton));
+    }
+
+    void releaseKnob()
+    {
+        auto& slider = editor().thresholdKnob.slider;
+        slider.mouseUp (uitest::mouseEventOn (slider, slider.getLocalBounds().getCentre().toFloat(), 0));
     }
 
     void expectOneAtATimeAndAllEnded()
@@ -186,6 +192,7 @@ TEST_F (ThresholdEditors, WheelStepsOnTheLineAreOneSeriesAndGiveWayToTheKnob)
     EXPECT_FLOAT_EQ (window.plainValue ("threshold"), -8.0f); // 1 dB a step
 
     pressKnob(); // the series ends before the knob's own gesture
+    releaseKnob();
     expectOneAtATimeAndAllEnded();
     EXPECT_EQ (host->count (HostRecorder::Event::begin, "threshold"), 2);
 }

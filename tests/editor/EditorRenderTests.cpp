@@ -49,9 +49,13 @@ void expectLaidOut (CompressorAudioProcessorEditor& e, int mode, const std::stri
         EXPECT_TRUE (component->isVisible() || component == e.thresholdEntry.get()) << where << " " << component->getName();
     }
     if (shown.autoGain)
+    {
         EXPECT_EQ (e.autoGainButton.getBounds(), l.autoGainButton) << where;
+    }
     if (shown.autoRelease)
+    {
         EXPECT_EQ (e.autoReleaseButton.getBounds(), l.autoReleaseButton) << where;
+    }
     EXPECT_EQ (e.autoGainButton.isVisible(), shown.autoGain) << where;
     EXPECT_EQ (e.autoReleaseButton.isVisible(), shown.autoRelease) << where;
 
@@ -65,8 +69,12 @@ void expectLaidOut (CompressorAudioProcessorEditor& e, int mode, const std::stri
         EXPECT_EQ (c->getBounds(), place.bounds) << where << " row item " << static_cast<int> (place.item);
     }
     for (const auto& [item, c] : components)
+    {
         if (inRow.count (c) == 0)
+        {
             EXPECT_FALSE (c->isVisible()) << where << " hidden row item " << static_cast<int> (item);
+        }
+    }
 
     // One well per knob in the row, and a slot exactly when the RATIO selector is there.
     EXPECT_EQ (e.floatingBar.knobWells.size(), l.row.size() - (shown.ratioSelector ? 1u : 0u)) << where;
@@ -197,16 +205,21 @@ TEST (EditorWindow, SeparatorLinesShowAboveTheDisplayAndAlongTheStrip)
         EXPECT_NEAR (actual.getRed(), expected.getRed(), 2) << x;
         EXPECT_NEAR (actual.getGreen(), expected.getGreen(), 2) << x;
         EXPECT_NEAR (actual.getBlue(), expected.getBlue(), 2) << x;
-        EXPECT_GT (actual.getBrightness(), under.getPixelAt (x, headerBottom).getBrightness() + 0.04f) << x;
+        const auto below = under.getPixelAt (x, headerBottom);
+        EXPECT_GT (std::abs (actual.getRed() - below.getRed()) + std::abs (actual.getGreen() - below.getGreen())
+                       + std::abs (actual.getBlue() - below.getBlue()),
+                   12)
+            << x << ": the rule is not to be seen";
     }
 
-    // The strip's rule and its faint sheen below it, brighter than the rows around them.
+    // The strip's rule and its faint sheen below it, over the strip's background (the floating
+    // plate's shadow lies over all three rows alike).
     const int stripTop = e.stripArea.getY();
     for (const int x : { 4, 500, 996 })
     {
-        const auto rule = image.getPixelAt (x, stripTop).getBrightness();
-        EXPECT_GT (rule, image.getPixelAt (x, stripTop - 1).getBrightness() + 0.04f) << x;
-        EXPECT_GT (image.getPixelAt (x, stripTop + 1).getBrightness(), image.getPixelAt (x, stripTop + 2).getBrightness()) << x;
+        const auto background = image.getPixelAt (x, stripTop + 2).getBrightness();
+        EXPECT_GT (image.getPixelAt (x, stripTop).getBrightness(), background + 0.06f) << x;
+        EXPECT_GT (image.getPixelAt (x, stripTop + 1).getBrightness(), background + 0.01f) << x;
     }
 }
 

@@ -131,11 +131,18 @@ public:
         uitest::pumpFor (5);
     }
 
-    // Frames until the opening animation and a light change are over.
+    // Frames until the opening animation and a light change are over, each painted as on screen
+    // (the display renders a new background and fades to it only as it is painted).
     void settle()
     {
+        juce::Image frame (juce::Image::ARGB, std::max (1, editor->getWidth()), std::max (1, editor->getHeight()), true,
+                           juce::SoftwareImageType());
         for (int i = 0; i < 45; ++i)
+        {
             editor->tickFrame (16.666666f);
+            juce::Graphics g (frame);
+            editor->paintEntireComponent (g, true);
+        }
     }
 
     void setParameter (const char* id, float plainValue)
