@@ -55,6 +55,9 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
         setLookAndFeel (&lookAndFeel);
 
     // The floating bar lies above the display and the meters, the header rule above the display.
+    // The display covers its whole area on every paint, so the window's background is not painted
+    // under it.
+    grDisplay.setOpaque (true);
     addAndMakeVisible (grDisplay);
     addAndMakeVisible (headerLine);
     addAndMakeVisible (inputMeter);
