@@ -2,6 +2,7 @@
 
 #include "presets/PresetManager.h"
 #include "presets/PresetPaths.h"
+#include "platform/FileBrowser.h"
 
 #include <filesystem>
 
@@ -214,6 +215,6 @@ void PresetComboBox::revealPresetFolder()
     if (! folder.isDirectory())
         folder.createDirectory();
     if (folder.isDirectory())
-        folder.revealToUser();
+        platform::openInFileBrowser (folder.getFullPathName().toStdString());
 }
 } // namespace vorovi::presets

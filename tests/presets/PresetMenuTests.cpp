@@ -2,6 +2,7 @@
 
 #include "../ui/RecordingProcessor.h"
 #include "engine/ParameterIds.h"
+#include "platform/FileBrowser.h"
 
 using namespace vorovi::presets;
 using namespace vorovi::presets::testing;
@@ -219,6 +220,27 @@ TEST_F (PresetMenuTest, ShowPresetFolderCreatesTheFolderAndOpensIt)
     EXPECT_TRUE (fs::is_directory (folder));
     ASSERT_TRUE (uitest::pumpUntil ([&] { return fs::exists (record); }, 5000));
     EXPECT_EQ (readBytes (record), folder.string());
+}
+
+// A folder name is handed to the opener as it stands: quotes, dollars and backquotes run nothing.
+TEST_F (PresetMenuTest, TheOpenerGetsTheFolderAsOneArgumentAndNoShellReadsIt)
+{
+    TempFolder bin;
+    const auto record = bin.path / "opened";
+    writeBytes (bin.path / "xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + record.string() + ".part\"\nmv \""
+                                           + record.string() + ".part\" \"" + record.string() + "\"\n");
+    fs::permissions (bin.path / "xdg-open", fs::perms::owner_all);
+    const std::string path = bin.path.string() + ":" + (std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "");
+    ScopedEnv searchPath ("PATH", path.c_str());
+
+    const auto marker = bin.path / "ran";
+    const auto odd = bin.path / ("My \"Presets\" $(touch " + marker.string() + ") `touch " + marker.string() + "` $HOME");
+    fs::create_directories (odd);
+
+    ASSERT_TRUE (vorovi::platform::openInFileBrowser (odd));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return fs::exists (record); }, 5000));
+    EXPECT_EQ (readBytes (record), "1|" + odd.string());
+    EXPECT_FALSE (fs::exists (marker));
 }
 
 TEST_F (PresetMenuTest, ShowPresetFolderWithNoFileBrowserInstalledIsHarmless)
