@@ -139,8 +139,7 @@ TEST (EditorFrameTick, AHostChangeOfTheCharacterIsAppliedOnce)
 {
     EditorOnScreen window;
     auto& e = *window.editor;
-    window.setParameter ("mode", 0.0f);
-    window.settle();
+    window.settleIn (0);
 
     window.hostSets ("mode", 2.0f);
     EXPECT_EQ (e.lastMode, 2);

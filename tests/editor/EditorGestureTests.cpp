@@ -113,8 +113,7 @@ TEST (EditorKeys, TheSheetOpensWithQuestionMarkAndTakesKeysUntilEsc)
 {
     EditorOnScreen window;
     auto& e = *window.editor;
-    window.setParameter ("mode", 0.0f);
-    window.settle();
+    window.settleIn (0);
     HostRecorder host (window.processor);
 
     EXPECT_TRUE (e.keyPressed (juce::KeyPress ('/', juce::ModifierKeys (juce::ModifierKeys::shiftModifier), '?')));
@@ -146,8 +145,7 @@ TEST (EditorKeys, TypingIntoAValueBoxNeverSwitchesAnything)
 {
     EditorOnScreen window;
     auto& e = *window.editor;
-    window.setParameter ("mode", 3.0f);
-    window.settle();
+    window.settleIn (3);
     HostRecorder host (window.processor);
 
     auto& box = e.mixKnob.valueBox;

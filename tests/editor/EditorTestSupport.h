@@ -145,6 +145,13 @@ public:
         }
     }
 
+    // The window in a character, past its opening animation.
+    void settleIn (int mode)
+    {
+        setParameter ("mode", static_cast<float> (mode));
+        settle();
+    }
+
     void setParameter (const char* id, float plainValue)
     {
         auto* p = processor.apvts.getParameter (id);
