@@ -37,8 +37,9 @@ void UpdateNotice::Panel::paint (juce::Graphics& g)
 void UpdateNotice::Panel::resized()
 {
     const auto R = [this] (float v) { return scaled (scale, v); };
-    title.setFont (rarozed::glass::kitFontKerned (10.0f * scale, 0.12f, true));
-    text.setFont (rarozed::glass::kitFont (12.0f * scale, false));
+    // The window's look-and-feel grows label text with the scale (and shrinks it to fit).
+    title.setFont (rarozed::glass::kitFontKerned (10.0f, 0.12f, true));
+    text.setFont (rarozed::glass::kitFont (12.0f, false));
 
     auto area = getLocalBounds().reduced (R (14), R (10));
     title.setBounds (area.removeFromTop (R (16)));
