@@ -48,6 +48,14 @@ struct WindowOnScreen
         editor->paintEntireComponent (g, true);
     }
 
+    // What the screen repaints on a frame: the display's area, with everything that lies over it.
+    void paintDisplayArea()
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (editor->grDisplay.getBounds());
+        editor->paintEntireComponent (g, true);
+    }
+
     CompressorAudioProcessor processor;
     std::unique_ptr<CompressorAudioProcessorEditor> editor;
     juce::Image image;
@@ -65,7 +73,20 @@ void editorFrame (benchmark::State& state)
     }
 }
 
+// The frame as repainted on screen, where the header and the strip stay as they were.
+void editorFrameDisplayArea (benchmark::State& state)
+{
+    WindowOnScreen window (static_cast<int> (state.range (0)), static_cast<int> (state.range (1)));
+    for (auto _ : state)
+    {
+        window.frame();
+        window.paintDisplayArea();
+        benchmark::DoNotOptimize (window.image.getPixelAt (500, 300));
+    }
+}
+
 BENCHMARK (editorFrame)->Args ({ 1000, 640 })->Args ({ 1600, 980 })->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (editorFrameDisplayArea)->Args ({ 1000, 640 })->Args ({ 1600, 980 })->Unit (benchmark::kMillisecond)->MinTime (2.0);
 } // namespace
 
 int main (int argc, char** argv)
