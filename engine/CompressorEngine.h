@@ -2,6 +2,7 @@
 
 #include "engine/ChunkSettings.h"
 #include "engine/EnvelopeDetector.h"
+#include "engine/FloatLanes.h"
 #include "engine/ParamSnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -31,8 +32,35 @@ public:
     void process (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, const ParamSnapshot& params);
 
 private:
+    // One chunk's channels: the main bus (in place), its sanitised copy and the key, if any.
+    struct ChunkIo
+    {
+        float* main[2] {};
+        const float* dry[2] {};
+        const float* key[2] {};
+        int samples = 0;
+        bool listen = false;
+    };
+
+    struct ChunkMeters
+    {
+        float inPeak = 0.0f;
+        double inSquares = 0.0;
+        float outPeak = 0.0f;
+        double outSquares = 0.0;
+        float reduction = 0.0f;
+    };
+
     void processChunk (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* sidechain,
                        const ParamSnapshot& params);
+
+    // The sample loop, built per character and channel count.
+    template <int mode, int channels>
+    void runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
+
+    // The sidechain high-pass on the two channel lanes of one sample.
+    template <int channels>
+    lanes::Float4 filterSidechain (lanes::Float4 source) noexcept;
     void applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params);
     void storeMeters (float inPeak, double inSum, float outPeak, double outSum, double count, float reduction);
 
