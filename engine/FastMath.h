@@ -13,29 +13,25 @@ namespace fastmath
 using lanes::Float4;
 using lanes::splat;
 
-// A polynomial of degree 7 in Estrin's scheme: pairs first, then powers, which halves the chain of
-// dependent operations compared with Horner's.
-inline Float4 estrin7 (Float4 x, const float (&c)[8]) noexcept
-{
-    const Float4 x2 = x * x;
-    const Float4 x4 = x2 * x2;
-    return ((splat (c[0]) + splat (c[1]) * x) + x2 * (splat (c[2]) + splat (c[3]) * x))
-           + x4 * ((splat (c[4]) + splat (c[5]) * x) + x2 * (splat (c[6]) + splat (c[7]) * x));
-}
-
 // 20 log10 (magnitude), within 1e-6 dB + 2^-21 of the exact value's size for every normal
 // magnitude. Zero and subnormal magnitudes give about -760 dB, infinity about +770 dB (the
 // engine holds levels to -100..+40 dB). Not for negative or NaN input.
 inline Float4 decibelsFromMagnitude (Float4 magnitude) noexcept
 {
     using namespace lanes;
-    // magnitude = 2^e x (1 + u) with 1 + u in [sqrt(1/2), sqrt(2)); then 20 log10 (1 + u) = u P(u).
-    constexpr float p[] { 8.68588916303f, -4.3429765332f, 2.89544643022f, -2.16885874596f,
-                          1.7285064281f, -1.49838803005f, 1.40907530788f, -0.877873628454f };
+    // magnitude = 2^e x (1 + u) with 1 + u in [sqrt(1/2), sqrt(2)); then 20 log10 (1 + u) is a
+    // polynomial of degree 8 without constant term, evaluated in Estrin's scheme (pairs first, then
+    // powers), which keeps the chain of dependent operations to four multiply-add steps.
     const Int4 bits = bitsOf (magnitude);
     const Int4 e = shiftRightArithmetic<23> (bits - splatInt (0x3f3504f3));
     const Float4 u = fromBits (bits - shiftLeft<23> (e)) - splat (1.0f);
-    return splat (6.02059991328f) * toFloat (e) + u * estrin7 (u, p);
+
+    const Float4 u2 = u * u;
+    const Float4 u4 = u2 * u2;
+    const Float4 low = splat (8.68588916303f) * u + u2 * (splat (-4.3429765332f) + splat (2.89544643022f) * u);
+    const Float4 high = (splat (-2.16885874596f) + splat (1.7285064281f) * u) + u2 * (splat (-1.49838803005f) + splat (1.40907530788f) * u);
+    const Float4 top = (u4 * u4) * splat (-0.877873628454f);
+    return splat (6.02059991328f) * toFloat (e) + ((low + u4 * high) + top);
 }
 
 // x times 10^(decibels / 20), for decibels in -300..+300: within (2 + |decibels| / 6) x 2^-23
