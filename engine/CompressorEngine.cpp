@@ -244,31 +244,43 @@ void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& setti
     SquareSums inSquares, outSquares;
     const Float4 largest = splat (std::numeric_limits<float>::max());
 
+    // What the first half of a sample hands to the second.
+    struct Frame
+    {
+        Float4 dry, input, listen, level, output, mix, processing;
+    };
+
     // While no ramp runs, the four gains stay at their targets for the whole chunk.
     const bool ramping = inputRamp.isSmoothing() || outputRamp.isSmoothing() || mixRamp.isSmoothing() || bypassRamp.isSmoothing();
-    Float4 t = splat (inputRamp.getTargetValue()), u = splat (outputRamp.getTargetValue());
-    Float4 v = splat (mixRamp.getTargetValue()), w = splat (bypassRamp.getTargetValue());
+    Frame steady;
+    const Float4 inputTarget = splat (inputRamp.getTargetValue());
+    steady.output = splat (outputRamp.getTargetValue());
+    steady.mix = splat (mixRamp.getTargetValue());
+    steady.processing = splat (bypassRamp.getTargetValue());
 
-    for (int s = 0; s < n; ++s)
+    // First half of a sample: gains, input, detector source and the level of every path.
+    const auto detect = [&] (int s, Float4 previous) noexcept
     {
+        Frame f = steady;
+        Float4 t = inputTarget;
         if (ramping)
         {
             t = splat (inputRamp.getNextValue());
-            u = splat (outputRamp.getNextValue());
-            v = splat (mixRamp.getNextValue());
-            w = splat (bypassRamp.getNextValue());
+            f.output = splat (outputRamp.getNextValue());
+            f.mix = splat (mixRamp.getNextValue());
+            f.processing = splat (bypassRamp.getNextValue());
         }
 
-        const Float4 d = loadPair (io.dry[0] + s, dry1 + s);
-        inPeak = max (inPeak, abs (d));
-        inSquares.add (d);
-        const Float4 x = d * t;
+        f.dry = loadPair (io.dry[0] + s, dry1 + s);
+        inPeak = max (inPeak, abs (f.dry));
+        inSquares.add (f.dry);
+        f.input = f.dry * t;
 
         // Detector source: the key, the previous wet sample (feedback) or the input.
-        Float4 source = useKey ? loadPair (io.key[0] + s, key1 + s) : (feedback ? previousWet : x);
+        Float4 source = useKey ? loadPair (io.key[0] + s, key1 + s) : (feedback ? previous : f.input);
         if (filterOn)
             source = filterSidechain<channels> (keep (abs (source) <= largest, source));
-        const Float4 listen = keep (abs (source) <= largest, source);
+        f.listen = keep (abs (source) <= largest, source);
 
         const Float4 magnitude = abs (source);
         Float4 db = fastmath::decibelsFromMagnitude (magnitude);
@@ -276,13 +288,18 @@ void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& setti
             db = db + levelOffset;
         const Float4 inRange = (quietest <= magnitude) & (magnitude <= loudest);
         const Float4 bound = select ((loudest < magnitude) & (magnitude <= largest), splat (40.0f), silentLevel);
-        Float4 level = select (inRange, db, bound);
+        const Float4 level = select (inRange, db, bound);
 
         // The linked path detects the louder channel.
-        level = lowOf (level, max (level, swapPairs (level)));
+        f.level = lowOf (level, max (level, swapPairs (level)));
+        return f;
+    };
 
+    // Second half: envelopes, gain changes, the wet sample and the output.
+    const auto respond = [&] (int s, const Frame& f) noexcept
+    {
         // Every path's gain change; the channels blend theirs with the linked one.
-        const Float4 envelope = detector.template step<opto> (level, previousChange);
+        const Float4 envelope = detector.template step<opto> (f.level, previousChange);
         Float4 change = splat (0.0f);
         if constexpr (opto)
             change = curve.optoChangeDb (envelope);
@@ -294,12 +311,12 @@ void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& setti
         const Float4 blended = fullLink ? broadcast2 (change) : ownShare * change + link * broadcast2 (change);
         reduction = max (reduction, -blended);
 
-        const Float4 gained = fastmath::amplify (keep (blended > splat (silenceDb), x), blended);
+        const Float4 gained = fastmath::amplify (keep (blended > splat (silenceDb), f.input), blended);
         const Float4 wet = saturation::applyAs<mode> (gained, drive.at (-blended));
         previousWet = wet;
 
-        Float4 o = io.listen ? listen : d + v * (u * wet - d);
-        o = d + w * (o - d);
+        Float4 o = io.listen ? f.listen : f.dry + f.mix * (f.output * wet - f.dry);
+        o = f.dry + f.processing * (o - f.dry);
         o = keep (abs (o) <= largest, o);
 
         if constexpr (channels == 2)
@@ -309,6 +326,28 @@ void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& setti
 
         outPeak = max (outPeak, abs (o));
         outSquares.add (o);
+    };
+
+    if constexpr (feedback)
+    {
+        // Each sample detects the previous one's wet output: one sample at a time.
+        for (int s = 0; s < n; ++s)
+            respond (s, detect (s, previousWet));
+    }
+    else
+    {
+        // Feed-forward: the levels of a run of samples first, then their responses, so that the
+        // processor overlaps the logarithms of one run with nothing waiting on them.
+        constexpr int run = 32;
+        Frame frames[run];
+        for (int start = 0; start < n; start += run)
+        {
+            const int length = std::min (run, n - start);
+            for (int i = 0; i < length; ++i)
+                frames[i] = detect (start + i, previousWet);
+            for (int i = 0; i < length; ++i)
+                respond (start + i, frames[i]);
+        }
     }
 
     detector.store (0, detectors[0]);
