@@ -49,10 +49,7 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize)
     for (auto& detector : detectors)
         detector.prepare (sampleRate);
 
-    sidechainFilter.prepare ({ sampleRate, static_cast<juce::uint32> (samples), 2 });
-    sidechainFilter.reset();
-    sidechainFilter.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    sidechainFilter.setCutoffFrequency (20.0f);
+    sidechainFilter.prepare (sampleRate);
 
     inputGain.reset (sampleRate, 0.02);
     outputGain.reset (sampleRate, 0.02);
@@ -279,7 +276,7 @@ void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& setti
         // Detector source: the key, the previous wet sample (feedback) or the input.
         Float4 source = useKey ? loadPair (io.key[0] + s, key1 + s) : (feedback ? previous : f.input);
         if (filterOn)
-            source = filterSidechain<channels> (keep (abs (source) <= largest, source));
+            source = sidechainFilter.template process<channels> (keep (abs (source) <= largest, source));
         f.listen = keep (abs (source) <= largest, source);
 
         const Float4 magnitude = abs (source);
@@ -369,22 +366,4 @@ void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& setti
     const auto both = [] (Float4 x) { return channels == 2 ? std::max (lane0 (x), lane1 (x)) : lane0 (x); };
     const auto sum = [] (const SquareSums& sums) { return channels == 2 ? sums.lane0() + sums.lane1() : sums.lane0(); };
     meters = { both (inPeak), sum (inSquares), both (outPeak), sum (outSquares), both (reduction) };
-}
-
-template <int channels>
-lanes::Float4 CompressorEngine::filterSidechain (lanes::Float4 source) noexcept
-{
-    float filtered[2] { lanes::lane0 (source), lanes::lane1 (source) };
-    for (int c = 0; c < channels; ++c)
-    {
-        filtered[c] = sidechainFilter.processSample (c, filtered[c]);
-
-        // An overflowing sidechain must not leave the filter stuck at infinity.
-        if (! std::isfinite (filtered[c]))
-        {
-            sidechainFilter.reset();
-            filtered[c] = 0.0f;
-        }
-    }
-    return lanes::make (filtered[0], filtered[channels - 1], 0.0f, 0.0f);
 }

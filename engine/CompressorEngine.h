@@ -4,9 +4,9 @@
 #include "engine/EnvelopeDetector.h"
 #include "engine/FloatLanes.h"
 #include "engine/ParamSnapshot.h"
+#include "engine/SidechainHighPass.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 
@@ -58,9 +58,6 @@ private:
     template <int mode, int channels>
     void runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
 
-    // The sidechain high-pass on the two channel lanes of one sample.
-    template <int channels>
-    lanes::Float4 filterSidechain (lanes::Float4 source) noexcept;
     void applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params);
     void storeMeters (float inPeak, double inSum, float outPeak, double outSum, double count, float reduction);
 
@@ -70,7 +67,7 @@ private:
     float channelGainReductionDb[2] {};
     float linkedGainReductionDb = 0.0f;
     float lastWetSample[2] {};
-    juce::dsp::StateVariableTPTFilter<float> sidechainFilter;
+    SidechainHighPass sidechainFilter;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGain;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixAmount;

@@ -38,6 +38,8 @@ inline float lane0 (Float4 x) noexcept { return _mm_cvtss_f32 (x.v); }
 inline float lane1 (Float4 x) noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (1, 1, 1, 1))); }
 inline float lane2 (Float4 x) noexcept { return _mm_cvtss_f32 (_mm_movehl_ps (x.v, x.v)); }
 
+// Lane 0 copied into every lane.
+inline Float4 broadcast0 (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 0, 0, 0)) }; }
 // Lane 2 copied into every lane.
 inline Float4 broadcast2 (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 2, 2, 2)) }; }
 // Lanes 0 and 1 kept, lanes 2 and 3 replaced by lanes 0 and 1 of y.
@@ -60,6 +62,16 @@ inline Float4 select (Float4 mask, Float4 ifTrue, Float4 ifFalse) noexcept
     return { _mm_or_ps (_mm_and_ps (mask.v, ifTrue.v), _mm_andnot_ps (mask.v, ifFalse.v)) };
 }
 inline bool anyLane (Float4 mask) noexcept { return _mm_movemask_ps (mask.v) != 0; }
+// A mask with the given lanes set.
+inline Float4 lanesOf (bool a, bool b, bool c, bool d) noexcept
+{
+    return { _mm_castsi128_ps (_mm_setr_epi32 (a ? -1 : 0, b ? -1 : 0, c ? -1 : 0, d ? -1 : 0)) };
+}
+// Set where a lane is infinite or NaN.
+inline Float4 notFinite (Float4 x) noexcept
+{
+    return { _mm_cmpnle_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v), _mm_set1_ps (3.40282347e38f)) };
+}
 // ifTrue where the mask is set, +0 elsewhere.
 inline Float4 keep (Float4 mask, Float4 ifTrue) noexcept { return { _mm_and_ps (mask.v, ifTrue.v) }; }
 

@@ -21,6 +21,7 @@ TEST (FloatLanes, MovesLanesWhereTheEngineExpectsThem)
 {
     const Float4 x = make (1.0f, 2.0f, 3.0f, 4.0f), y = make (5.0f, 6.0f, 7.0f, 8.0f);
     EXPECT_EQ (values (x), (Four { 1.0f, 2.0f, 3.0f, 4.0f }));
+    EXPECT_EQ (values (broadcast0 (x)), (Four { 1.0f, 1.0f, 1.0f, 1.0f }));
     EXPECT_EQ (values (broadcast2 (x)), (Four { 3.0f, 3.0f, 3.0f, 3.0f }));
     EXPECT_EQ (values (lowOf (x, y)), (Four { 1.0f, 2.0f, 5.0f, 6.0f }));
     EXPECT_EQ (values (swapPairs (x)), (Four { 2.0f, 1.0f, 4.0f, 3.0f }));
