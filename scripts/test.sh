@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test: the Release suite (with the host-level test of the built
 # VST3 bundle), the AddressSanitizer/UndefinedBehaviorSanitizer suite, the ThreadSanitizer build of
-# the update checker's tests and a bounded fuzzing run of the preset reader.
+# the update checker's tests and bounded fuzzing runs of the preset reader and the state restore.
 # VOROVI_STAGES picks stages (default: "release asan tsan fuzz").
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,6 +61,8 @@ for stage in $stages; do
         if [ -f tests/presets/fuzz/CMakeLists.txt ]; then
             bash tests/presets/fuzz/run.sh || status=1
         fi
+        # The processor's state restore, built with clang and both sanitizers.
+        bash tests/engine/fuzz/run.sh || status=1
         ;;
     *)
         echo "unknown stage $stage"; exit 2 ;;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace rarozed::ui;
@@ -119,6 +120,66 @@ TEST (Grid, LinearRatioAndProportionalSteps)
     EXPECT_DOUBLE_EQ (stepProportion (0.0, -1, proportional, false), 0.0);
     proportional.coarseStep = -1.0;
     EXPECT_DOUBLE_EQ (stepProportion (0.3, 1, proportional, false), 0.3);
+}
+
+namespace
+{
+// Values on a fixed interval, as a parameter holds them.
+LegalValues onInterval (double start, double end, double interval)
+{
+    LegalValues legal;
+    legal.start = start;
+    legal.end = end;
+    legal.snap = [=] (double v) { return std::clamp (start + interval * std::floor ((v - start) / interval + 0.5), start, end); };
+    legal.valueToProportion = [=] (double v) { return (v - start) / (end - start); };
+    legal.proportionToValue = [=] (double p) { return start + p * (end - start); };
+    return legal;
+}
+} // namespace
+
+TEST (Grid, StepToNextLegalValueNeverStallsOnACoarserInterval)
+{
+    FeelSettings ratio;
+    ratio.gridKind = 2;
+    ratio.coarseStep = 1.12;
+    ratio.fineStep = 1.025;
+    ratio.gridOrigin = 1.0;
+    FeelSettings fineLinear;
+    fineLinear.gridKind = 1;
+    fineLinear.coarseStep = 0.4;
+    FeelSettings tinyProportional;
+    tinyProportional.coarseStep = 0.001;
+    const auto ratioValues = onInterval (1.1, 20.0, 0.01);
+    const auto wholeValues = onInterval (0.0, 100.0, 1.0);
+
+    struct Case { const FeelSettings* feel; const LegalValues* legal; double value; int d; bool fine; double out; };
+    const Case cases[] = {
+        { &ratio, &ratioValues, 4.0, 1, false, 4.36 },  // a plain grid step: 1.12^13 held as 4.36
+        { &ratio, &ratioValues, 4.36, 1, false, 4.89 }, // the plain rule lands on 4.36 again
+        { &ratio, &ratioValues, 4.89, -1, false, 4.36 },
+        { &ratio, &ratioValues, 1.1, 1, true, 1.13 },   // 1.025^4 is held as 1.10
+        { &ratio, &ratioValues, 20.0, 1, false, 20.0 }, // the end of the range stays
+        { &ratio, &ratioValues, 1.1, -1, true, 1.1 },
+        { &fineLinear, &wholeValues, 0.0, 1, false, 1.0 },
+        { &fineLinear, &wholeValues, 1.0, 1, false, 2.0 },
+        { &fineLinear, &wholeValues, 2.0, -1, false, 1.0 },
+        { &tinyProportional, &wholeValues, 50.0, 1, false, 51.0 },
+        { &tinyProportional, &wholeValues, 50.0, -1, false, 49.0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (stepToNextLegalValue (c.value, c.d, *c.feel, c.fine, *c.legal), c.out, 1e-9)
+            << c.value << (c.d > 0 ? " up" : " down");
+
+    // Without an interval it is exactly the plain grid step.
+    LegalValues anyValue;
+    anyValue.start = 1.1;
+    anyValue.end = 20.0;
+    EXPECT_DOUBLE_EQ (stepToNextLegalValue (4.36, 1, ratio, false, anyValue), std::pow (1.12, 13.0));
+
+    // A step that can't move leaves the value where it is.
+    auto flat = ratio;
+    flat.coarseStep = 1.0;
+    EXPECT_DOUBLE_EQ (stepToNextLegalValue (4.0, 1, flat, false, ratioValues), 4.0);
 }
 
 namespace

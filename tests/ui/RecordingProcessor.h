@@ -19,6 +19,48 @@ struct ParameterEvent
     juce::uint32 counterMs; // the millisecond counter the kit's quiet-time rules run on
 };
 
+// How many events of a kind a host saw (on one parameter, or on all with -1).
+inline int countEvents (const std::vector<ParameterEvent>& events, ParameterEvent::Kind kind, int parameterIndex = -1)
+{
+    int n = 0;
+    for (const auto& e : events)
+        if (e.kind == kind && (parameterIndex < 0 || e.parameterIndex == parameterIndex))
+            ++n;
+    return n;
+}
+
+// Every begin is followed by values of its own parameter and exactly one end, never nested.
+inline bool gesturesBalanced (const std::vector<ParameterEvent>& events)
+{
+    int open = -1;
+    for (const auto& e : events)
+    {
+        if (e.kind == ParameterEvent::begin)
+        {
+            if (open >= 0)
+                return false;
+            open = e.parameterIndex;
+        }
+        else if (e.kind == ParameterEvent::end)
+        {
+            if (open != e.parameterIndex)
+                return false;
+            open = -1;
+        }
+    }
+    return open < 0;
+}
+
+// The normalised values a host saw on one parameter, in order.
+inline std::vector<float> valuesOf (const std::vector<ParameterEvent>& events, int parameterIndex)
+{
+    std::vector<float> result;
+    for (const auto& e : events)
+        if (e.kind == ParameterEvent::value && e.parameterIndex == parameterIndex)
+            result.push_back (e.normalised);
+    return result;
+}
+
 // A processor with two float parameters whose every gesture begin, value and end is recorded, and
 // whose callbacks can run test code from inside the parameter calls.
 class RecordingProcessor : public juce::AudioProcessor, private juce::AudioProcessorParameter::Listener
@@ -51,43 +93,12 @@ public:
 
     int count (ParameterEvent::Kind kind, int parameterIndex = -1) const
     {
-        int n = 0;
-        for (const auto& e : events)
-            if (e.kind == kind && (parameterIndex < 0 || e.parameterIndex == parameterIndex))
-                ++n;
-        return n;
+        return countEvents (events, kind, parameterIndex);
     }
 
-    // Every begin is followed by values of its own parameter and exactly one end, never nested.
-    bool gesturesBalanced() const
-    {
-        int open = -1;
-        for (const auto& e : events)
-        {
-            if (e.kind == ParameterEvent::begin)
-            {
-                if (open >= 0)
-                    return false;
-                open = e.parameterIndex;
-            }
-            else if (e.kind == ParameterEvent::end)
-            {
-                if (open != e.parameterIndex)
-                    return false;
-                open = -1;
-            }
-        }
-        return open < 0;
-    }
+    bool gesturesBalanced() const { return uitest::gesturesBalanced (events); }
 
-    std::vector<float> values (int parameterIndex) const
-    {
-        std::vector<float> result;
-        for (const auto& e : events)
-            if (e.kind == ParameterEvent::value && e.parameterIndex == parameterIndex)
-                result.push_back (e.normalised);
-        return result;
-    }
+    std::vector<float> values (int parameterIndex) const { return valuesOf (events, parameterIndex); }
 
     const juce::String getName() const override { return "Recording"; }
     void prepareToPlay (double, int) override {}

@@ -77,4 +77,34 @@ double stepProportion (double proportion, int direction, const FeelSettings& fee
         return proportion;
     return std::clamp (stepGridIndex (proportion / step, direction) * step, 0.0, 1.0);
 }
+
+double stepToNextLegalValue (double value, int direction, const FeelSettings& feel, bool fine,
+                             const LegalValues& legal)
+{
+    const auto snap = [&legal] (double v) { return legal.snap != nullptr ? legal.snap (v) : v; };
+    const bool proportional = feel.gridKind == 0;
+    if (proportional && (legal.valueToProportion == nullptr || legal.proportionToValue == nullptr))
+        return snap (value);
+
+    const auto held = snap (value);
+    // Grid position: the value itself, or its position 0..1 on a proportional grid.
+    auto position = proportional ? legal.valueToProportion (value) : value;
+
+    // Each pass moves to the next grid line; it ends once the line holds another value, at the end
+    // of the range, or when the grid cannot move (a step that is not positive).
+    constexpr int maxLines = 100000;
+    for (int line = 0; line < maxLines; ++line)
+    {
+        const auto next = proportional ? stepProportion (position, direction, feel, fine)
+                                       : stepOnGrid (position, direction, feel, fine, legal.start, legal.end);
+        if (! std::isfinite (next) || next == position)
+            break;
+        position = next;
+
+        const auto candidate = snap (proportional ? legal.proportionToValue (position) : position);
+        if (direction > 0 ? candidate > held : candidate < held)
+            return candidate;
+    }
+    return held;
+}
 } // namespace rarozed::ui

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace rarozed::ui
 {
 // How one control reacts to drags, the wheel and the arrow keys. The editor builds one per control.
@@ -54,4 +56,22 @@ double stepOnGrid (double value, int direction, const FeelSettings& feel, bool f
 // One proportional grid step (kind 0) of a position in 0..1; the position unchanged when the step is
 // not positive.
 double stepProportion (double proportion, int direction, const FeelSettings& feel, bool fine) noexcept;
+
+// The values a stepped control can hold: its range, the nearest value it can hold to any value (its
+// interval), and for the proportional grid its own mapping between values and positions 0..1.
+struct LegalValues
+{
+    double start = 0.0;
+    double end = 1.0;
+    std::function<double (double)> snap;              // empty: every value in the range can be held
+    std::function<double (double)> valueToProportion; // proportional grid only
+    std::function<double (double)> proportionToValue; // proportional grid only
+};
+
+// One wheel notch or arrow press: the value the control holds after one grid step in the direction.
+// Where the grid line snaps back onto the current value (a grid finer than the interval, or a value
+// that the interval holds just off its line), the step goes on to the next line until the held value
+// moves, so a step never stalls before the end of the range. Otherwise it is exactly one grid step.
+double stepToNextLegalValue (double value, int direction, const FeelSettings& feel, bool fine,
+                             const LegalValues& legal);
 } // namespace rarozed::ui

@@ -1,5 +1,6 @@
 #include "ui-kit/ui/FeelSlider.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -103,23 +104,46 @@ void FeelSlider::step (int steps, bool fine)
     if (! isTimerRunning())
         startTimer (60);
 
-    auto value = getValue();
+    const auto before = getValue();
+    auto value = before;
+    const auto legal = legalValues();
     const int direction = steps > 0 ? 1 : -1;
     for (int i = 0; i < std::abs (steps); ++i)
-    {
-        if (feel.gridKind == 0)
-        {
-            const auto stepSize = fine ? feel.fineStep : feel.coarseStep;
-            if (! (stepSize > 0.0))
-                continue;
-            value = proportionOfLengthToValue (stepProportion (valueToProportionOfLength (value), direction, feel, fine));
-        }
-        else
-        {
-            value = stepOnGrid (value, direction, feel, fine, getMinimum(), getMaximum());
-        }
-    }
+        value = stepToNextLegalValue (value, direction, feel, fine, legal);
     setValue (value, juce::sendNotificationSync);
+
+    // A range with snapping of its own (a bound parameter's) can still hold the value where it was;
+    // such a step goes on line by line until it moves. A step that holds its value notifies nobody.
+    const auto rangeEnd = direction > 0 ? getMaximum() : getMinimum();
+    for (int line = 0; line < 10000 && self != nullptr; ++line)
+    {
+        const auto now = getValue();
+        if ((direction > 0 ? now > before : now < before) || value == rangeEnd)
+            break;
+        const auto next = stepToNextLegalValue (value, direction, feel, fine, legal);
+        if (next == value)
+            break;
+        value = next;
+        setValue (value, juce::sendNotificationSync);
+    }
+}
+
+LegalValues FeelSlider::legalValues()
+{
+    // The slider holds values of its range on its interval, mapped by its own proportion functions
+    // (so skew and overrides apply to the proportional grid).
+    LegalValues legal;
+    legal.start = getMinimum();
+    legal.end = getMaximum();
+    legal.snap = [start = getMinimum(), end = getMaximum(), interval = getInterval()] (double v)
+    {
+        if (interval > 0.0)
+            v = start + interval * std::floor ((v - start) / interval + 0.5);
+        return std::clamp (v, std::min (start, end), std::max (start, end));
+    };
+    legal.valueToProportion = [this] (double v) { return valueToProportionOfLength (v); };
+    legal.proportionToValue = [this] (double p) { return proportionOfLengthToValue (p); };
+    return legal;
 }
 
 void FeelSlider::timerCallback()

@@ -51,6 +51,7 @@ private:
     void timerCallback() override;
 
     std::unique_ptr<ScopedDragNotification> openDragNotification();
+    LegalValues legalValues();
 
     // Sets inStep for its lifetime, and puts the old value back if the slider still exists.
     class InStepScope;

@@ -63,22 +63,18 @@ public:
             range.snapToLegalValue (range.convertFrom0to1 (std::clamp (parameter->getValue(), 0.0f, 1.0f))));
         const int direction = steps > 0 ? 1 : -1;
 
+        // The parameter holds values on its interval; proportional steps run in its normalised range.
+        LegalValues legal;
+        legal.start = range.start;
+        legal.end = range.end;
+        legal.snap = [&range] (double v) { return static_cast<double> (range.snapToLegalValue (static_cast<float> (v))); };
+        legal.valueToProportion = [&range] (double v)
+        { return static_cast<double> (range.convertTo0to1 (range.snapToLegalValue (static_cast<float> (v)))); };
+        legal.proportionToValue = [&range] (double p)
+        { return static_cast<double> (range.convertFrom0to1 (static_cast<float> (p))); };
+
         for (int i = 0; i < std::abs (steps); ++i)
-        {
-            if (feel.gridKind == 0)
-            {
-                const auto step = fine ? feel.fineStep : feel.coarseStep;
-                if (! (step > 0.0))
-                    break;
-                const auto proportion = range.convertTo0to1 (range.snapToLegalValue (static_cast<float> (value)));
-                const auto next = stepProportion (proportion, direction, feel, fine);
-                value = range.snapToLegalValue (range.convertFrom0to1 (static_cast<float> (next)));
-            }
-            else
-            {
-                value = stepOnGrid (value, direction, feel, fine, range.start, range.end);
-            }
-        }
+            value = stepToNextLegalValue (value, direction, feel, fine, legal);
 
         if (! std::isfinite (value))
             return;

@@ -56,6 +56,8 @@ public:
     bool isShowingError() const noexcept { return showingError; }
     float getPlainValue() const noexcept { return plainValue; }
     juce::TextEditor& getTextEditor() noexcept { return editor; }
+    // The box's wheel and arrow series; owners flush it when another edit of the parameter starts.
+    GestureCoalescer& getCoalescer() noexcept { return coalescer; }
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
