@@ -1,5 +1,7 @@
 // Cost of the compressor engine per stereo instance: 48 kHz noise in host blocks of 512 samples.
-// "realtime_x" is seconds of audio processed per second of CPU time.
+// "realtime_x" is seconds of audio processed per second of CPU time. Compare figures as the median of
+// three runs on one pinned core of a quiet machine, e.g.
+//   taskset -c 3 build/bench/engine_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only
 
 #include "engine/CompressorEngine.h"
 #include "engine/ParameterIds.h"

@@ -1,8 +1,10 @@
 #include "engine/CompressorAudioProcessor.h"
 
+#include "editor/CompressorAudioProcessorEditor.h"
 #include "engine/BoolParam.h"
 #include "engine/FactoryPrograms.h"
 #include "engine/ParameterIds.h"
+#include "engine/SavedStateReader.h"
 
 #include <cmath>
 
@@ -24,15 +26,6 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char
 std::unique_ptr<vorovi::BoolParam> makeSwitch (const char* id, const char* name)
 {
     return std::make_unique<vorovi::BoolParam> (juce::ParameterID { id, 1 }, name, false);
-}
-// A damaged or hand-edited state can carry "nan" as a value, which the framework would store as is
-// and the engine would then read. Such a value is dropped, so that parameter takes its default.
-void dropNonNumericValues (juce::ValueTree& tree)
-{
-    static const juce::Identifier valueId { "value" };
-    for (auto child : tree)
-        if (child.hasProperty (valueId) && std::isnan (static_cast<double> (child.getProperty (valueId))))
-            child.removeProperty (valueId, nullptr);
 }
 } // namespace
 
@@ -132,6 +125,7 @@ void CompressorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     }
 
     engine.process (mainView, sidechain, snapshot);
+    hostSync.blockProcessed();
 }
 
 double CompressorAudioProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -146,7 +140,7 @@ juce::AudioProcessorParameter* CompressorAudioProcessor::getBypassParameter() co
 
 juce::AudioProcessorEditor* CompressorAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new CompressorAudioProcessorEditor (*this);
 }
 
 bool CompressorAudioProcessor::hasEditor() const { return true; }
@@ -174,7 +168,7 @@ void CompressorAudioProcessor::setCurrentProgram (int index)
         parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (setting.value)));
     }
 
-    hostSync.request();
+    hostSync.programChanged();
 }
 
 const juce::String CompressorAudioProcessor::getProgramName (int index)
@@ -195,19 +189,28 @@ void CompressorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void CompressorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr)
+    // Whatever a host hands over is checked whole before anything changes: a state is taken whole
+    // or refused whole, and a refused one leaves parameters, the legacy flag and the tree alone.
+    auto tree = SavedStateReader::read (data, sizeInBytes);
+    if (! tree)
         return;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.hasType (apvts.state.getType()))
-        return;
+    // A parameter that the state does not name takes its default, written into the tree so that the
+    // next save names it too (the framework would otherwise save it without a value).
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged != nullptr && ! tree->getChildWithProperty ("id", ranged->getParameterID()).isValid())
+            tree->appendChild (juce::ValueTree { "PARAM", { { "id", ranged->getParameterID() },
+                                                            { "value", ranged->convertFrom0to1 (ranged->getDefaultValue()) } } },
+                               nullptr);
+    }
 
-    dropNonNumericValues (tree);
-
-    const int version = tree.hasProperty (stateVersionId) ? static_cast<int> (tree.getProperty (stateVersionId)) : 1;
+    const juce::ScopedLock lock (hostSync.getLock());
+    const int version = tree->hasProperty (stateVersionId) ? static_cast<int> (tree->getProperty (stateVersionId)) : 1;
     legacyState = version < stateVersion;
-    apvts.replaceState (tree);
+    apvts.replaceState (*tree);
+    hostSync.stateRestored();
 }
 
 bool CompressorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

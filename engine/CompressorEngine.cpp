@@ -1,10 +1,12 @@
 #include "engine/CompressorEngine.h"
 
+#include "engine/FastMath.h"
 #include "engine/ParameterIds.h"
 #include "engine/SaturationColour.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -14,13 +16,6 @@ constexpr float silenceDb = -100.0f;
 inline float gainFromDb (float db) noexcept
 {
     return db > silenceDb ? std::pow (10.0f, db / 20.0f) : 0.0f;
-}
-
-// Level of one detector sample in dB, never below -100.
-inline float levelDb (float sample) noexcept
-{
-    const float magnitude = std::abs (sample);
-    return magnitude > 0.0f ? std::max (silenceDb, 20.0f * std::log10 (magnitude)) : silenceDb;
 }
 
 // Meter value in dBFS for a linear peak or RMS, never below -100.
@@ -54,10 +49,7 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize)
     for (auto& detector : detectors)
         detector.prepare (sampleRate);
 
-    sidechainFilter.prepare ({ sampleRate, static_cast<juce::uint32> (samples), 2 });
-    sidechainFilter.reset();
-    sidechainFilter.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    sidechainFilter.setCutoffFrequency (20.0f);
+    sidechainFilter.prepare (sampleRate);
 
     inputGain.reset (sampleRate, 0.02);
     outputGain.reset (sampleRate, 0.02);
@@ -162,137 +154,216 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
     if (n == 0 || numChannels == 0)
         return;
 
-    float* io[2] {};
-    const float* dry[2] {};
+    ChunkIo io;
+    io.samples = n;
+    io.listen = params.scListen;
     for (int c = 0; c < numChannels; ++c)
     {
-        io[c] = chunk.getWritePointer (c);
+        io.main[c] = chunk.getWritePointer (c);
         for (int s = 0; s < n; ++s)
-            io[c][s] = sanitised (io[c][s]);
+            io.main[c][s] = sanitised (io.main[c][s]);
 
         auto* dryChannel = dryBuffer.getWritePointer (c);
-        juce::FloatVectorOperations::copy (dryChannel, io[c], n);
-        dry[c] = dryChannel;
+        juce::FloatVectorOperations::copy (dryChannel, io.main[c], n);
+        io.dry[c] = dryChannel;
     }
 
     const auto settings = ChunkSettings::fromSnapshot (params);
     applyChunkSettings (settings, params);
 
     // A mono sidechain feeds both channels.
-    const float* sidechainIn[2] {};
-    const bool useSidechain = params.extSc && sidechain != nullptr && sidechain->getNumChannels() > 0;
-    if (useSidechain)
+    if (params.extSc && sidechain != nullptr && sidechain->getNumChannels() > 0)
         for (int c = 0; c < 2; ++c)
-            sidechainIn[c] = sidechain->getReadPointer (std::min (c, sidechain->getNumChannels() - 1));
+            io.key[c] = sidechain->getReadPointer (std::min (c, sidechain->getNumChannels() - 1));
 
-    const int mode = params.mode;
-    const bool feedback = mode != CompressorMode::Clean;
-    const auto& computer = settings.gainComputer;
-    const float link = settings.linkAmount;
-
-    float inPeak = 0.0f, outPeak = 0.0f, reduction = 0.0f;
-    double inSquares = 0.0, outSquares = 0.0;
-
-    // The per-sample state is worked on in local copies, which the compiler can keep in registers
-    // (the output stores could otherwise alias it), and written back after the chunk.
-    auto detector = detectors;
-    float ownChange[2] { channelGainReductionDb[0], channelGainReductionDb[1] };
-    float linkedChange = linkedGainReductionDb;
-    float previousWet[2] { lastWetSample[0], lastWetSample[1] };
-    auto inputRamp = inputGain, outputRamp = outputGain, mixRamp = mixAmount, bypassRamp = bypassMix;
-
-    // The sample loop is built once per channel count so that the stereo case runs unrolled.
-    auto runSamples = [&]<int channels>()
+    ChunkMeters meters;
+    const auto run = [&]<int mode>()
     {
-        for (int s = 0; s < n; ++s)
-        {
-            const float t = inputRamp.getNextValue();
-            const float u = outputRamp.getNextValue();
-            const float v = mixRamp.getNextValue();
-            const float w = bypassRamp.getNextValue();
-
-            float x[2] {}, listen[2] {}, level[2] {};
-
-            // Detection of every channel first.
-            for (int c = 0; c < channels; ++c)
-            {
-                const float d = dry[c][s];
-                inPeak = std::max (inPeak, std::abs (d));
-                inSquares += static_cast<double> (d) * d;
-                x[c] = d * t;
-
-                float source = useSidechain ? sidechainIn[c][s] : (feedback ? previousWet[c] : x[c]);
-                source = sanitised (source);
-
-                if (settings.filterOn)
-                {
-                    source = sidechainFilter.processSample (c, source);
-
-                    // An overflowing sidechain must not leave the filter stuck at infinity.
-                    if (! std::isfinite (source))
-                    {
-                        sidechainFilter.reset();
-                        source = 0.0f;
-                    }
-                }
-
-                listen[c] = source;
-                level[c] = levelDb (source) + settings.levelOffsetDb;
-            }
-
-            // Then the linked path, from the louder channel.
-            const float linkedLevel = channels == 2 ? std::max (level[0], level[1]) : level[0];
-            const float linked = computer.gainChangeDb (detector[2].step (linkedLevel, linkedChange));
-            linkedChange = linked;
-
-            // Then each channel's gain, colour and output. The channels are independent from here on;
-            // each stage runs for both before the next so that their work overlaps.
-            float change[2] {}, wet[2] {};
-            for (int c = 0; c < channels; ++c)
-            {
-                const float own = computer.gainChangeDb (detector[(size_t) c].step (level[c], ownChange[c]));
-                ownChange[c] = own;
-                change[c] = own + link * (linked - own);
-                reduction = std::max (reduction, -change[c]);
-            }
-
-            for (int c = 0; c < channels; ++c)
-                wet[c] = gainFromDb (change[c]) * x[c];
-
-            for (int c = 0; c < channels; ++c)
-            {
-                wet[c] = saturation::apply (mode, wet[c], saturation::drive (mode, params.input, -change[c], settings.fetAll));
-                previousWet[c] = wet[c];
-            }
-
-            for (int c = 0; c < channels; ++c)
-            {
-                const float d = dry[c][s];
-                float o = params.scListen ? listen[c] : d + v * (u * wet[c] - d);
-                o = sanitised (d + w * (o - d));
-
-                io[c][s] = o;
-                outPeak = std::max (outPeak, std::abs (o));
-                outSquares += static_cast<double> (o) * o;
-            }
-        }
+        if (numChannels == 2)
+            runSamples<mode, 2> (io, settings, params.input, meters);
+        else
+            runSamples<mode, 1> (io, settings, params.input, meters);
     };
 
-    if (numChannels == 2)
-        runSamples.template operator()<2>();
-    else
-        runSamples.template operator()<1>();
+    switch (params.mode)
+    {
+        case CompressorMode::Fet:   run.template operator()<CompressorMode::Fet>(); break;
+        case CompressorMode::Opto:  run.template operator()<CompressorMode::Opto>(); break;
+        case CompressorMode::Tube:  run.template operator()<CompressorMode::Tube>(); break;
+        case CompressorMode::Clean: run.template operator()<CompressorMode::Clean>(); break;
+        default:                    run.template operator()<-1>(); break;
+    }
 
-    detectors = detector;
-    channelGainReductionDb[0] = ownChange[0];
-    channelGainReductionDb[1] = ownChange[1];
-    linkedGainReductionDb = linkedChange;
-    lastWetSample[0] = previousWet[0];
-    lastWetSample[1] = previousWet[1];
+    storeMeters (meters.inPeak, meters.inSquares, meters.outPeak, meters.outSquares,
+                 std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
+}
+
+template <int mode, int channels>
+void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters)
+{
+    using namespace lanes;
+    constexpr bool feedback = mode != CompressorMode::Clean;
+    constexpr bool opto = mode == CompressorMode::Opto;
+    constexpr bool computesGain = mode >= CompressorMode::Fet && mode <= CompressorMode::Clean;
+
+    // Lanes 0 and 1 carry the left and right channel, lane 2 (and 3) the linked path. A mono bus runs
+    // its one channel in both channel lanes and keeps only lane 0.
+    const int n = io.samples;
+    const float* dry1 = io.dry[channels - 1];
+    const float* key1 = io.key[channels - 1];
+    float* main1 = io.main[channels - 1];
+    const bool useKey = io.key[0] != nullptr;
+    const bool filterOn = settings.filterOn;
+    const GainCurveLanes curve (settings.gainComputer);
+    const saturation::DriveLanes drive (saturation::Drive::forCharacter (mode, inputDb, settings.fetAll));
+    const Float4 link = splat (settings.linkAmount);
+    const Float4 ownShare = splat (1.0f - settings.linkAmount);
+    const bool fullLink = settings.linkAmount == 1.0f;
+
+    // Levels are held to -100..+40 dB: beside the logarithm, the magnitude tells which levels the
+    // hold replaces (the lift J moves the top of the range down to a magnitude of 10^((40 - J) / 20)).
+    // A source that is not finite counts as silence.
+    const float lift = settings.levelOffsetDb;
+    const Float4 levelOffset = splat (lift);
+    const Float4 silentLevel = splat (std::clamp (silenceDb + lift, silenceDb, 40.0f));
+    const Float4 quietest = splat (1.0e-5f);
+    const Float4 loudest = splat (static_cast<float> (std::pow (10.0, (40.0 - lift) / 20.0)));
+
+    // The per-sample state is worked on in local copies, which the compiler can keep in registers,
+    // and written back after the chunk.
+    constexpr int second = channels - 1;
+    auto detector = DetectorLanes::load (detectors[0], detectors[second], detectors[2]);
+    Float4 previousChange = make (channelGainReductionDb[0], channelGainReductionDb[second], linkedGainReductionDb, linkedGainReductionDb);
+    Float4 previousWet = make (lastWetSample[0], lastWetSample[second], 0.0f, 0.0f);
+    auto inputRamp = inputGain, outputRamp = outputGain, mixRamp = mixAmount, bypassRamp = bypassMix;
+
+    Float4 inPeak = splat (0.0f), outPeak = splat (0.0f), reduction = splat (0.0f);
+    SquareSums inSquares, outSquares;
+    const Float4 largest = splat (std::numeric_limits<float>::max());
+
+    // What the first half of a sample hands to the second.
+    struct Frame
+    {
+        Float4 dry, input, listen, level, output, mix, processing;
+    };
+
+    // While no ramp runs, the four gains stay at their targets for the whole chunk.
+    const bool ramping = inputRamp.isSmoothing() || outputRamp.isSmoothing() || mixRamp.isSmoothing() || bypassRamp.isSmoothing();
+    Frame steady;
+    const Float4 inputTarget = splat (inputRamp.getTargetValue());
+    steady.output = splat (outputRamp.getTargetValue());
+    steady.mix = splat (mixRamp.getTargetValue());
+    steady.processing = splat (bypassRamp.getTargetValue());
+
+    // First half of a sample: gains, input, detector source and the level of every path.
+    const auto detect = [&] (int s, Float4 previous) noexcept
+    {
+        Frame f = steady;
+        Float4 t = inputTarget;
+        if (ramping)
+        {
+            t = splat (inputRamp.getNextValue());
+            f.output = splat (outputRamp.getNextValue());
+            f.mix = splat (mixRamp.getNextValue());
+            f.processing = splat (bypassRamp.getNextValue());
+        }
+
+        f.dry = loadPair (io.dry[0] + s, dry1 + s);
+        inPeak = max (inPeak, abs (f.dry));
+        inSquares.add (f.dry);
+        f.input = f.dry * t;
+
+        // Detector source: the key, the previous wet sample (feedback) or the input.
+        Float4 source = useKey ? loadPair (io.key[0] + s, key1 + s) : (feedback ? previous : f.input);
+        if (filterOn)
+            source = sidechainFilter.template process<channels> (keep (abs (source) <= largest, source));
+        f.listen = keep (abs (source) <= largest, source);
+
+        const Float4 magnitude = abs (source);
+        Float4 db = fastmath::decibelsFromMagnitude (magnitude);
+        if constexpr (opto)
+            db = db + levelOffset;
+        const Float4 inRange = (quietest <= magnitude) & (magnitude <= loudest);
+        const Float4 bound = select ((loudest < magnitude) & (magnitude <= largest), splat (40.0f), silentLevel);
+        const Float4 level = select (inRange, db, bound);
+
+        // The linked path detects the louder channel.
+        f.level = lowOf (level, max (level, swapPairs (level)));
+        return f;
+    };
+
+    // Second half: envelopes, gain changes, the wet sample and the output.
+    const auto respond = [&] (int s, const Frame& f) noexcept
+    {
+        // Every path's gain change; the channels blend theirs with the linked one.
+        const Float4 envelope = detector.template step<opto> (f.level, previousChange);
+        Float4 change = splat (0.0f);
+        if constexpr (opto)
+            change = curve.optoChangeDb (envelope);
+        else if constexpr (computesGain)
+            change = curve.fixedRatioChangeDb (envelope);
+        previousChange = change;
+
+        // Full link is the common case; 0 x own + 1 x linked is exactly the linked change.
+        const Float4 blended = fullLink ? broadcast2 (change) : ownShare * change + link * broadcast2 (change);
+        reduction = max (reduction, -blended);
+
+        const Float4 gained = fastmath::amplify (keep (blended > splat (silenceDb), f.input), blended);
+        const Float4 wet = saturation::applyAs<mode> (gained, drive.at (-blended));
+        previousWet = wet;
+
+        Float4 o = io.listen ? f.listen : f.dry + f.mix * (f.output * wet - f.dry);
+        o = f.dry + f.processing * (o - f.dry);
+        o = keep (abs (o) <= largest, o);
+
+        if constexpr (channels == 2)
+            storePair (o, io.main[0] + s, main1 + s);
+        else
+            storeLane0 (o, io.main[0] + s);
+
+        outPeak = max (outPeak, abs (o));
+        outSquares.add (o);
+    };
+
+    if constexpr (feedback)
+    {
+        // Each sample detects the previous one's wet output: one sample at a time.
+        for (int s = 0; s < n; ++s)
+            respond (s, detect (s, previousWet));
+    }
+    else
+    {
+        // Feed-forward: the levels of a run of samples first, then their responses, so that the
+        // processor overlaps the logarithms of one run with nothing waiting on them.
+        constexpr int run = 32;
+        Frame frames[run];
+        for (int start = 0; start < n; start += run)
+        {
+            const int length = std::min (run, n - start);
+            for (int i = 0; i < length; ++i)
+                frames[i] = detect (start + i, previousWet);
+            for (int i = 0; i < length; ++i)
+                respond (start + i, frames[i]);
+        }
+    }
+
+    detector.store (0, detectors[0]);
+    if constexpr (channels == 2)
+        detector.store (1, detectors[1]);
+    detector.store (2, detectors[2]);
+    channelGainReductionDb[0] = lane0 (previousChange);
+    if constexpr (channels == 2)
+        channelGainReductionDb[1] = lane1 (previousChange);
+    linkedGainReductionDb = lane2 (previousChange);
+    lastWetSample[0] = lane0 (previousWet);
+    if constexpr (channels == 2)
+        lastWetSample[1] = lane1 (previousWet);
     inputGain = inputRamp;
     outputGain = outputRamp;
     mixAmount = mixRamp;
     bypassMix = bypassRamp;
 
-    storeMeters (inPeak, inSquares, outPeak, outSquares, std::max (1.0, static_cast<double> (numChannels) * n), reduction);
+    const auto both = [] (Float4 x) { return channels == 2 ? std::max (lane0 (x), lane1 (x)) : lane0 (x); };
+    const auto sum = [] (const SquareSums& sums) { return channels == 2 ? sums.lane0() + sums.lane1() : sums.lane0(); };
+    meters = { both (inPeak), sum (inSquares), both (outPeak), sum (outSquares), both (reduction) };
 }

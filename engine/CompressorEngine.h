@@ -2,10 +2,11 @@
 
 #include "engine/ChunkSettings.h"
 #include "engine/EnvelopeDetector.h"
+#include "engine/FloatLanes.h"
 #include "engine/ParamSnapshot.h"
+#include "engine/SidechainHighPass.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 
@@ -31,8 +32,32 @@ public:
     void process (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, const ParamSnapshot& params);
 
 private:
+    // One chunk's channels: the main bus (in place), its sanitised copy and the key, if any.
+    struct ChunkIo
+    {
+        float* main[2] {};
+        const float* dry[2] {};
+        const float* key[2] {};
+        int samples = 0;
+        bool listen = false;
+    };
+
+    struct ChunkMeters
+    {
+        float inPeak = 0.0f;
+        double inSquares = 0.0;
+        float outPeak = 0.0f;
+        double outSquares = 0.0;
+        float reduction = 0.0f;
+    };
+
     void processChunk (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* sidechain,
                        const ParamSnapshot& params);
+
+    // The sample loop, built per character and channel count.
+    template <int mode, int channels>
+    void runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
+
     void applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params);
     void storeMeters (float inPeak, double inSum, float outPeak, double outSum, double count, float reduction);
 
@@ -42,7 +67,7 @@ private:
     float channelGainReductionDb[2] {};
     float linkedGainReductionDb = 0.0f;
     float lastWetSample[2] {};
-    juce::dsp::StateVariableTPTFilter<float> sidechainFilter;
+    SidechainHighPass sidechainFilter;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGain;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixAmount;

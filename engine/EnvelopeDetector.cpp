@@ -62,3 +62,45 @@ void EnvelopeDetector::updateCoefficients (const DetectorSettings& settings) noe
     memoryRiseCoeff = coefficientFor (0.5);
     memoryFallCoeff = coefficientFor (6.0);
 }
+
+float EnvelopeDetector::step (float levelDb, float previousGainChangeDb) noexcept
+{
+    auto lanes = DetectorLanes::load (*this, *this, *this);
+    levelDb = levelDb < -100.0f ? -100.0f : (levelDb > 40.0f ? 40.0f : levelDb);
+    const float envelope = mode == CompressorMode::Opto
+                               ? lanes::lane0 (lanes.step<true> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb)))
+                               : lanes::lane0 (lanes.step<false> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb)));
+    lanes.store (0, *this);
+    return envelope;
+}
+
+DetectorLanes DetectorLanes::load (const EnvelopeDetector& a, const EnvelopeDetector& b, const EnvelopeDetector& c) noexcept
+{
+    const auto gather = [&] (float EnvelopeDetector::*field) { return lanes::make (a.*field, b.*field, c.*field, c.*field); };
+
+    DetectorLanes d;
+    d.envelope = gather (&EnvelopeDetector::envelopeDb);
+    d.fast = gather (&EnvelopeDetector::optoFastDb);
+    d.slow = gather (&EnvelopeDetector::optoSlowDb);
+    d.activity = gather (&EnvelopeDetector::activity);
+    d.memory = gather (&EnvelopeDetector::memoryDb);
+    d.attack = gather (&EnvelopeDetector::attackCoeff);
+    d.release = gather (&EnvelopeDetector::releaseCoeff);
+    d.fastRelease = gather (&EnvelopeDetector::fastReleaseCoeff);
+    d.slowRelease = gather (&EnvelopeDetector::slowReleaseCoeff);
+    d.activityRise = gather (&EnvelopeDetector::activityRiseCoeff);
+    d.activityFall = gather (&EnvelopeDetector::activityFallCoeff);
+    d.memoryRise = gather (&EnvelopeDetector::memoryRiseCoeff);
+    d.memoryFall = gather (&EnvelopeDetector::memoryFallCoeff);
+    return d;
+}
+
+void DetectorLanes::store (int lane, EnvelopeDetector& detector) const noexcept
+{
+    const auto pick = [lane] (lanes::Float4 x) { return lane == 0 ? lanes::lane0 (x) : (lane == 1 ? lanes::lane1 (x) : lanes::lane2 (x)); };
+    detector.envelopeDb = pick (envelope);
+    detector.optoFastDb = pick (fast);
+    detector.optoSlowDb = pick (slow);
+    detector.activity = pick (activity);
+    detector.memoryDb = pick (memory);
+}

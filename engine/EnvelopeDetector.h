@@ -1,10 +1,8 @@
 #pragma once
 
 #include "engine/DetectorSettings.h"
+#include "engine/FloatLanes.h"
 #include "engine/ParameterIds.h"
-
-#include <bit>
-#include <cstdint>
 
 // Turns a level in dB into an envelope in dB with the ballistics of the active character. FET and
 // Clean's automatic release lengthen with recent activity; Opto runs a fast and a slow stage whose
@@ -42,41 +40,58 @@ struct EnvelopeDetector
     void updateCoefficients (const DetectorSettings& settings) noexcept;
 
     // Once per sample: level in dB and the gain change this path computed for the previous sample.
-    float step (float levelDb, float previousGainChangeDb) noexcept
+    float step (float levelDb, float previousGainChangeDb) noexcept;
+};
+
+// Up to four detectors stepped together, one per lane: the engine's left, right and linked paths
+// (the fourth lane repeats the third). Every lane moves exactly as EnvelopeDetector::step describes.
+struct DetectorLanes
+{
+    using Float4 = lanes::Float4;
+
+    Float4 envelope, fast, slow, activity, memory;
+    Float4 attack, release, fastRelease, slowRelease, activityRise, activityFall, memoryRise, memoryFall;
+
+    static DetectorLanes load (const EnvelopeDetector& a, const EnvelopeDetector& b, const EnvelopeDetector& c) noexcept;
+
+    // The moving state of one lane back into its detector.
+    void store (int lane, EnvelopeDetector& detector) const noexcept;
+
+    // Once per sample: levels in dB, already held to -100..+40 dB, and each path's gain change of
+    // the previous sample.
+    template <bool opto>
+    Float4 step (Float4 levelDb, Float4 previousGainChangeDb) noexcept
     {
-        const float x = levelDb < -100.0f ? -100.0f : (levelDb > 40.0f ? 40.0f : levelDb);
+        using namespace lanes;
+        const Float4 x = levelDb;
 
-        if (mode == CompressorMode::Opto)
+        if constexpr (opto)
         {
-            optoFastDb = follow (optoFastDb, x, pick (x > optoFastDb, attackCoeff, fastReleaseCoeff));
-            optoSlowDb = follow (optoSlowDb, x, pick (x > optoSlowDb, attackCoeff, slowReleaseCoeff));
-            envelopeDb = 0.55f * optoFastDb + 0.45f * optoSlowDb;
+            fast = follow (fast, x, x > fast, attack, fastRelease);
+            slow = follow (slow, x, x > slow, attack, slowRelease);
+            envelope = splat (0.55f) * fast + splat (0.45f) * slow;
 
-            const float depth = previousGainChangeDb < 0.0f ? -previousGainChangeDb : 0.0f;
-            memoryDb = follow (memoryDb, depth, pick (depth > memoryDb, memoryRiseCoeff, memoryFallCoeff));
+            const Float4 depth = max (-previousGainChangeDb, splat (0.0f));
+            memory = follow (memory, depth, depth > memory, memoryRise, memoryFall);
         }
         else
         {
-            envelopeDb = follow (envelopeDb, x, pick (x > envelopeDb, attackCoeff, releaseCoeff));
+            envelope = follow (envelope, x, x > envelope, attack, release);
 
-            const float active = previousGainChangeDb < -0.5f ? 1.0f : 0.0f;
-            activity = follow (activity, active, pick (active > activity, activityRiseCoeff, activityFallCoeff));
+            const Float4 active = keep (previousGainChangeDb < splat (-0.5f), splat (1.0f));
+            activity = follow (activity, active, active > activity, activityRise, activityFall);
         }
 
-        return envelopeDb;
+        return envelope;
     }
 
 private:
-    // Chooses without a branch: whether a level rises or falls is as unpredictable as the signal.
-    static float pick (bool condition, float ifTrue, float ifFalse) noexcept
+    // Every follower moves as value = (value - input) x coefficient + input, with the coefficient
+    // chosen by whether it rises. Both products are formed and one is chosen, which keeps the
+    // comparison beside the chain of dependent operations instead of in it.
+    static Float4 follow (Float4 value, Float4 input, Float4 rises, Float4 riseCoeff, Float4 fallCoeff) noexcept
     {
-        const auto mask = 0u - static_cast<std::uint32_t> (condition);
-        return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (ifTrue) & mask)
-                                     | (std::bit_cast<std::uint32_t> (ifFalse) & ~mask));
-    }
-
-    static float follow (float value, float input, float coeff) noexcept
-    {
-        return (value - input) * coeff + input;
+        const Float4 distance = value - input;
+        return lanes::select (rises, distance * riseCoeff, distance * fallCoeff) + input;
     }
 };

@@ -32,7 +32,8 @@ CharacterGainComputer CharacterGainComputer::fromSnapshot (const ParamSnapshot& 
             break;
         }
         case CompressorMode::Opto:
-            // Fixed threshold; "peakReduction" raises the detected level instead.
+            // Fixed threshold; "peakReduction" raises the detected level instead. The ratio follows
+            // the overshoot (optoChangeDb), so the knee factor below is per unit of slope.
             computer.thresholdDb = -10.0f;
             computer.kneeDb = 12.0f;
             break;
@@ -50,8 +51,28 @@ CharacterGainComputer CharacterGainComputer::fromSnapshot (const ParamSnapshot& 
             break;
 
         default:
-            break;
+            return computer;
     }
 
+    const bool softKnee = computer.kneeDb >= 0.01f;
+    computer.slope = ratioSlope (computer.ratio);
+    computer.kneeStartDb = softKnee ? -computer.kneeDb / 2.0f : 0.0f;
+    computer.kneeEndDb = softKnee ? computer.kneeDb / 2.0f : 0.0f;
+    computer.kneeOnsetDb = computer.thresholdDb + computer.kneeStartDb;
+    const float perSlope = softKnee ? -1.0f / (2.0f * computer.kneeDb) : 0.0f;
+    computer.kneeFactor = params.mode == CompressorMode::Opto ? perSlope : computer.slope * perSlope;
     return computer;
+}
+
+float CharacterGainComputer::gainChangeDb (float envelopeDb) const noexcept
+{
+    const GainCurveLanes curve (*this);
+    switch (mode)
+    {
+        case CompressorMode::Fet:
+        case CompressorMode::Tube:
+        case CompressorMode::Clean: return lanes::lane0 (curve.fixedRatioChangeDb (lanes::splat (envelopeDb)));
+        case CompressorMode::Opto:  return lanes::lane0 (curve.optoChangeDb (lanes::splat (envelopeDb)));
+        default:                    return 0.0f;
+    }
 }

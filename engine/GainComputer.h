@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/FloatLanes.h"
 #include "engine/ParamSnapshot.h"
 #include "engine/ParameterIds.h"
 
@@ -11,6 +12,7 @@ inline float ratioSlope (float ratio) noexcept
 
 // Soft-knee static curve: gain change in dB (0 or negative) for an amount in dB over the threshold.
 // The quadratic knee of width kneeDb is centred on the threshold and meets both straight parts.
+// This is the curve's definition; the sample loop runs CharacterGainComputer's faster form of it.
 inline float computeGainReductionDb (float overDb, float ratio, float kneeDb) noexcept
 {
     const float slope = ratioSlope (ratio);
@@ -27,7 +29,8 @@ inline float computeGainReductionDb (float overDb, float ratio, float kneeDb) no
     return -slope * (intoKnee * intoKnee) / (2.0f * kneeDb);
 }
 
-// One character's static curve, fixed for a chunk: threshold, ratio and knee by "mode".
+// One character's static curve, fixed for a chunk: threshold, ratio and knee by "mode", with what
+// the per-sample evaluation (GainCurveLanes) needs worked out once.
 struct CharacterGainComputer
 {
     int mode = CompressorMode::Clean;
@@ -35,31 +38,65 @@ struct CharacterGainComputer
     float ratio = 1.0f;
     float kneeDb = 0.0f;
 
+    // Derived: the knee spans kneeStartDb..kneeEndDb over the threshold (both 0 for a hard knee);
+    // inside it the change is kneeFactor x (distance into the knee)^2, and the knee begins at the
+    // envelope kneeOnsetDb.
+    float slope = 0.0f;
+    float kneeStartDb = 0.0f;
+    float kneeEndDb = 0.0f;
+    float kneeFactor = 0.0f;
+    float kneeOnsetDb = 0.0f;
+
     static CharacterGainComputer fromSnapshot (const ParamSnapshot& params) noexcept;
 
-    // Gain change in dB for a detector envelope in dB.
-    float gainChangeDb (float envelopeDb) const noexcept
+    // Gain change in dB (0 or negative) for a detector envelope in dB.
+    float gainChangeDb (float envelopeDb) const noexcept;
+};
+
+// A character's curve on four lanes, for the sample loop. It picks the straight part, the knee or no
+// change without a branch (whether a noisy envelope sits in the knee is unpredictable) and multiplies
+// where the definition divides, which moves results by at most a few units in the last place.
+struct GainCurveLanes
+{
+    using Float4 = lanes::Float4;
+
+    Float4 threshold, slope, kneeStart, kneeEnd, kneeFactor, kneeOnset;
+
+    explicit GainCurveLanes (const CharacterGainComputer& computer) noexcept
+        : threshold (lanes::splat (computer.thresholdDb)),
+          slope (lanes::splat (computer.slope)),
+          kneeStart (lanes::splat (computer.kneeStartDb)),
+          kneeEnd (lanes::splat (computer.kneeEndDb)),
+          kneeFactor (lanes::splat (computer.kneeFactor)),
+          kneeOnset (lanes::splat (computer.kneeOnsetDb))
     {
-        switch (mode)
-        {
-            case CompressorMode::Fet:
-            case CompressorMode::Tube:
-            case CompressorMode::Clean:
-                return computeGainReductionDb (envelopeDb - thresholdDb, ratio, kneeDb);
+    }
 
-            case CompressorMode::Opto:
-            {
-                // The ratio climbs from 2:1 towards 5:1 as the overshoot grows.
-                const float over = envelopeDb - thresholdDb;
-                if (2.0f * over < -kneeDb)
-                    return 0.0f; // below the knee the ratio does not matter
+    // FET, Tube and Clean: a fixed ratio.
+    Float4 fixedRatioChangeDb (Float4 envelopeDb) const noexcept
+    {
+        return curve (envelopeDb, envelopeDb - threshold, slope, kneeFactor);
+    }
 
-                const float overshoot = over > 0.0f ? over : 0.0f;
-                return computeGainReductionDb (over, 2.0f + 3.0f * overshoot / (overshoot + 15.0f), kneeDb);
-            }
+    // Opto's ratio climbs from 2:1 towards 5:1 with the overshoot o: R = 2 + 3o / (o + 15), whose
+    // slope 1 - 1/R is (4o + 15) / (5o + 30), one division instead of two; with no overshoot the
+    // ratio is 2:1 (slope 1/2).
+    Float4 optoChangeDb (Float4 envelopeDb) const noexcept
+    {
+        using namespace lanes;
+        const Float4 over = envelopeDb - threshold;
+        const Float4 overshootSlope = (splat (4.0f) * over + splat (15.0f)) / (splat (5.0f) * over + splat (30.0f));
+        const Float4 optoSlope = select (over > splat (0.0f), overshootSlope, splat (0.5f));
+        return curve (envelopeDb, over, optoSlope, optoSlope * kneeFactor);
+    }
 
-            default:
-                return 0.0f;
-        }
+private:
+    Float4 curve (Float4 envelope, Float4 over, Float4 curveSlope, Float4 factor) const noexcept
+    {
+        using namespace lanes;
+        const Float4 straight = -over * curveSlope;
+        const Float4 into = envelope - kneeOnset;
+        const Float4 knee = (into * into) * factor;
+        return select (over > kneeEnd, straight, keep (over > kneeStart, knee));
     }
 };

@@ -2,23 +2,45 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Tells the host every parameter's value again, a moment later on the message thread. A host that
-// switches programs through the VST3 program parameter does so inside a wrapper callback that holds
-// back the parameter notifications the program change makes; this sends them once it has returned.
-class HostParameterSync : private juce::AsyncUpdater
+#include <atomic>
+#include <memory>
+
+// Tells the host a factory program's values after the host chose it from a thread other than the
+// plug-in's message thread. The VST3 wrapper only queues such changes for the host's next processed
+// block, and some hosts (those built on JUCE's hosting among them) never show values that arrive
+// that way. So once a block has been processed after the program change, every parameter's value is
+// announced once more from the message thread, without gestures.
+//
+// A restored state supersedes the announcement: a host that reopens a session selects the session's
+// program and then restores the saved state before it processes anything, and the values of that
+// program must not reach the host after the state. The announcement and the restore run under one
+// lock, and the restore cancels any announcement still waiting.
+class HostParameterSync
 {
 public:
-    explicit HostParameterSync (juce::AudioProcessor& processorToSync) : processor (processorToSync) {}
-    ~HostParameterSync() override { cancelPendingUpdate(); }
+    explicit HostParameterSync (juce::AudioProcessor& processorToSync);
+    ~HostParameterSync();
 
-    void request() { triggerAsyncUpdate(); }
+    // The lock that state restores hold; announcements run under it too.
+    juce::CriticalSection& getLock() const noexcept;
 
-private:
-    void handleAsyncUpdate() override
+    // After a program change. On the message thread the wrapper has told the host already.
+    void programChanged();
+
+    // From the audio thread, once per block: no lock, no allocation.
+    void blockProcessed() noexcept
     {
-        for (auto* parameter : processor.getParameters())
-            parameter->sendValueChangedMessageToListeners (parameter->getValue());
+        if (waiting->load (std::memory_order_relaxed))
+            blockSeen->store (true, std::memory_order_relaxed);
     }
 
-    juce::AudioProcessor& processor;
+    // With the lock held, after a state has been taken.
+    void stateRestored() noexcept;
+
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> shared;
+    std::atomic<bool>* waiting;
+    std::atomic<bool>* blockSeen;
 };

@@ -1,55 +1,103 @@
 #pragma once
 
+#include "engine/FastMath.h"
 #include "engine/ParameterIds.h"
-#include "engine/PreciseTanh.h"
-
-#include <algorithm>
 
 // The colour of the FET, Opto and Tube characters: a soft clip whose drive grows with the gain
 // reduction. FET adds even harmonics, Opto and Tube an asymmetric curve that keeps silence at 0.
 // Clean is left uncoloured.
 namespace saturation
 {
+// The drive rule of one character, fixed for a chunk: V = (base + perDb x reduction) x factor,
+// at most 3; 0 means no colour.
+struct Drive
+{
+    float base = 0.0f;
+    float perDb = 0.0f;
+    float factor = 1.0f;
+
+    static Drive forCharacter (int mode, float inputDb, bool fetAll) noexcept
+    {
+        switch (mode)
+        {
+            case CompressorMode::Fet:  return { 0.25f + 0.02f * (inputDb > 0.0f ? inputDb : 0.0f), 0.015f, fetAll ? 2.5f : 1.0f };
+            case CompressorMode::Opto: return { 0.12f, 0.008f, 1.0f };
+            case CompressorMode::Tube: return { 0.2f, 0.012f, 1.0f };
+            default:                   return {};
+        }
+    }
+};
+
+// The drive rule on four lanes, for the sample loop.
+struct DriveLanes
+{
+    lanes::Float4 base, perDb, factor;
+
+    explicit DriveLanes (const Drive& drive) noexcept
+        : base (lanes::splat (drive.base)), perDb (lanes::splat (drive.perDb)), factor (lanes::splat (drive.factor))
+    {
+    }
+
+    lanes::Float4 at (lanes::Float4 reductionDb) const noexcept
+    {
+        return lanes::min ((base + perDb * reductionDb) * factor, lanes::splat (3.0f));
+    }
+};
+
 // Drive for a reduction of reductionDb (positive dB); 0 means no colour.
 inline float drive (int mode, float inputDb, float reductionDb, bool fetAll) noexcept
 {
-    float v = 0.0f;
-
-    switch (mode)
-    {
-        case CompressorMode::Fet:
-            v = 0.25f + 0.02f * (inputDb > 0.0f ? inputDb : 0.0f) + 0.015f * reductionDb;
-            if (fetAll)
-                v *= 2.5f;
-            break;
-        case CompressorMode::Opto: v = 0.12f + 0.008f * reductionDb; break;
-        case CompressorMode::Tube: v = 0.2f + 0.012f * reductionDb; break;
-        default: return 0.0f;
-    }
-
-    return v < 3.0f ? v : 3.0f;
+    return lanes::lane0 (DriveLanes (Drive::forCharacter (mode, inputDb, fetAll)).at (lanes::splat (reductionDb)));
 }
 
+// The curve of one character at a drive v above 0, with the mode fixed at compile time for the
+// sample loop. In the engine the drive of a colouring character is never 0 or less: it starts from a
+// positive base and grows with the reduction.
+template <int mode>
+lanes::Float4 applyAs (lanes::Float4 y, lanes::Float4 v) noexcept
+{
+    using namespace lanes;
+    if constexpr (mode == CompressorMode::Fet || mode == CompressorMode::Opto || mode == CompressorMode::Tube)
+    {
+        // Samples beyond +-8 are rare: testing for them keeps the hold off the sample-to-sample chain.
+        Float4 w = y;
+        if (anyLane (splat (8.0f) < abs (y))) [[unlikely]]
+            w = min (max (y, splat (-8.0f)), splat (8.0f));
+
+        if constexpr (mode == CompressorMode::Fet)
+        {
+            // tanh (a (w + 0.08 v w^2)) / a; the squared term adds even harmonics.
+            const Float4 a = max (splat (0.5f) * v, splat (0.05f));
+            return fastmath::scaledTanh (w + splat (0.08f) * v * (w * w), a, splat (1.0f) / a);
+        }
+        else
+        {
+            // (tanh (k (w + 0.15)) - tanh (0.15 k)) / k: the offset makes the curve asymmetric,
+            // subtracting its own value keeps silence at 0.
+            const Float4 k = max (splat (mode == CompressorMode::Opto ? 0.3f : 0.45f) * v, splat (0.05f));
+            const Float4 inverseK = splat (1.0f) / k;
+            return fastmath::scaledTanh (w + splat (0.15f), k, inverseK) - fastmath::scaledTanh (splat (0.15f), k, inverseK);
+        }
+    }
+    else
+    {
+        return y;
+    }
+}
+
+// The curve of one character at drive v; a drive of 0 or less leaves y unchanged.
 inline float apply (int mode, float y, float v) noexcept
 {
     if (! (v > 0.0f))
         return y;
 
-    const float w = y < -8.0f ? -8.0f : (y > 8.0f ? 8.0f : y);
-
-    if (mode == CompressorMode::Fet)
+    const auto one = [&] (auto applied) { return lanes::lane0 (applied); };
+    switch (mode)
     {
-        const float a = std::max (0.5f * v, 0.05f);
-        return preciseTanh (a * (w + 0.08f * v * (w * w))) / a;
+        case CompressorMode::Fet:  return one (applyAs<CompressorMode::Fet> (lanes::splat (y), lanes::splat (v)));
+        case CompressorMode::Opto: return one (applyAs<CompressorMode::Opto> (lanes::splat (y), lanes::splat (v)));
+        case CompressorMode::Tube: return one (applyAs<CompressorMode::Tube> (lanes::splat (y), lanes::splat (v)));
+        default:                   return y;
     }
-
-    if (mode == CompressorMode::Opto || mode == CompressorMode::Tube)
-    {
-        const float curve = mode == CompressorMode::Opto ? 0.3f : 0.45f;
-        const float k2 = std::max (curve * v, 0.05f);
-        return (preciseTanh (k2 * (w + 0.15f)) - preciseTanh (0.15f * k2)) / k2;
-    }
-
-    return y;
 }
 } // namespace saturation

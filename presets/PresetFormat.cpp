@@ -18,12 +18,6 @@ constexpr std::string_view magic = "VOROVI-PRESET ";
 constexpr std::size_t maxParameterIdBytes = 128;
 constexpr std::size_t checksumReserveBytes = 32;
 
-bool isValidParameterId (std::string_view id) noexcept
-{
-    return ! id.empty() && id.size() <= maxParameterIdBytes
-           && std::all_of (id.begin(), id.end(), [] (char c) { return c >= 0x21 && c <= 0x7E; });
-}
-
 bool isFiniteBits (std::uint32_t bits) noexcept
 {
     return (bits & 0x7F800000u) != 0x7F800000u;
@@ -141,6 +135,12 @@ bool readEndLine (std::string_view text, std::size_t position)
     return parseHex (line->substr (4), stored) && stored == presetChecksum (sealed);
 }
 } // namespace
+
+bool isValidParameterId (std::string_view id) noexcept
+{
+    return ! id.empty() && id.size() <= maxParameterIdBytes
+           && std::all_of (id.begin(), id.end(), [] (char c) { return c >= 0x21 && c <= 0x7E; });
+}
 
 bool isValidProductCode (std::string_view code) noexcept
 {

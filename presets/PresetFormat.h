@@ -24,6 +24,9 @@ PresetResult readPresetHeader (std::string_view text, std::size_t& position, std
 // Reads a whole preset for the expected product; `record` is emptied first and filled only on success.
 PresetResult parsePreset (std::string_view text, const std::string& expectedProduct, PresetRecord& record);
 
+// 1 to 128 bytes, each printable ASCII other than the space.
+bool isValidParameterId (std::string_view id) noexcept;
+
 // 1 to 16 bytes of '-', '0'..'9', 'A'..'Z', '_' or 'a'..'z'.
 bool isValidProductCode (std::string_view code) noexcept;
 } // namespace vorovi::presets

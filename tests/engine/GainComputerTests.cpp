@@ -144,6 +144,45 @@ TEST (CharacterCurve, OptoRatioRisesWithTheOvershoot)
     EXPECT_LT (computer.gainChangeDb (-15.9f), 0.0f);
 }
 
+TEST (CharacterCurve, SampleLoopFormFollowsTheDefinition)
+{
+    // The sample loop multiplies where the definition divides and picks its region without a
+    // branch; it may differ from the definition only in the last places.
+    struct Setting { int mode, fetRatio; float threshold, ratio, knee; };
+    const Setting settings[] { { CompressorMode::Fet, FetRatio::Ratio4, 0, 0, 0 }, { CompressorMode::Fet, FetRatio::Ratio20, 0, 0, 0 },
+                               { CompressorMode::Fet, FetRatio::All, 0, 0, 0 }, { CompressorMode::Opto, 0, 0, 0, 0 },
+                               { CompressorMode::Tube, 0, -30.0f, 4.0f, 0 }, { CompressorMode::Tube, 0, -8.0f, 20.0f, 0 },
+                               { CompressorMode::Clean, 0, -18.0f, 4.0f, 6.0f }, { CompressorMode::Clean, 0, -60.0f, 1.1f, 24.0f },
+                               { CompressorMode::Clean, 0, -24.0f, 20.0f, 0.0f }, { CompressorMode::Clean, 0, 0.0f, 2.0f, 0.005f } };
+    for (const auto& setting : settings)
+    {
+        auto params = snapshotFor (setting.mode);
+        params.fetRatio = setting.fetRatio;
+        params.threshold = setting.threshold;
+        params.ratio = setting.ratio;
+        params.knee = setting.knee;
+        const auto computer = CharacterGainComputer::fromSnapshot (params);
+
+        for (float envelope = -100.0f; envelope <= 40.0f; envelope += 0.0173f)
+        {
+            const float over = envelope - computer.thresholdDb;
+            float expected = 0.0f;
+            if (setting.mode == CompressorMode::Opto)
+            {
+                const float overshoot = std::max (over, 0.0f);
+                if (2.0f * over >= -computer.kneeDb)
+                    expected = computeGainReductionDb (over, 2.0f + 3.0f * overshoot / (overshoot + 15.0f), computer.kneeDb);
+            }
+            else
+            {
+                expected = computeGainReductionDb (over, computer.ratio, computer.kneeDb);
+            }
+            ASSERT_NEAR (computer.gainChangeDb (envelope), expected, 2e-6f * (1.0f + std::abs (expected)))
+                << "mode " << setting.mode << " envelope " << envelope;
+        }
+    }
+}
+
 TEST (CharacterCurve, UnknownModeLeavesTheGainAlone)
 {
     const auto computer = CharacterGainComputer::fromSnapshot (snapshotFor (9));

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/FloatLanes.h"
+
+// Single-precision forms of the three functions on the engine's per-sample path, on four lanes at
+// once. Each is a short polynomial or rational function with no table and no branch; the sample-to-
+// sample feedback of the colouring characters runs through all three, so their chains of dependent
+// operations are kept short. Error bounds are measured against the C library in double precision
+// over each function's whole input range (tests/engine/FastMathTests.cpp); the float overloads
+// compute the same lanes and exist for those tests and for single values.
+namespace fastmath
+{
+using lanes::Float4;
+using lanes::splat;
+
+// 20 log10 (magnitude), within 1e-6 dB + 2^-21 of the exact value's size for every normal
+// magnitude. Zero and subnormal magnitudes give about -760 dB, infinity about +770 dB (the
+// engine holds levels to -100..+40 dB). Not for negative or NaN input.
+inline Float4 decibelsFromMagnitude (Float4 magnitude) noexcept
+{
+    using namespace lanes;
+    // magnitude = 2^e x (1 + u) with 1 + u in [sqrt(1/2), sqrt(2)); then 20 log10 (1 + u) is a
+    // polynomial of degree 8 without constant term, evaluated in Estrin's scheme (pairs first, then
+    // powers), which keeps the chain of dependent operations to four multiply-add steps.
+    const Int4 bits = bitsOf (magnitude);
+    const Int4 e = shiftRightArithmetic<23> (bits - splatInt (0x3f3504f3));
+    const Float4 u = fromBits (bits - shiftLeft<23> (e)) - splat (1.0f);
+
+    const Float4 u2 = u * u;
+    const Float4 u4 = u2 * u2;
+    const Float4 low = splat (8.68588916303f) * u + u2 * (splat (-4.3429765332f) + splat (2.89544643022f) * u);
+    const Float4 high = (splat (-2.16885874596f) + splat (1.7285064281f) * u) + u2 * (splat (-1.49838803005f) + splat (1.40907530788f) * u);
+    const Float4 top = (u4 * u4) * splat (-0.877873628454f);
+    return splat (6.02059991328f) * toFloat (e) + ((low + u4 * high) + top);
+}
+
+// x times 10^(decibels / 20), for decibels in -300..+300: within (2 + |decibels| / 6) x 2^-23
+// relative of the exact value (the error of the scaled exponent grows with its size; the gain
+// shrinks faster). Taking x in saves the multiplication by the gain from the chain of dependent
+// operations: x is scaled by a power of two (exactly) while the polynomial runs.
+inline Float4 amplify (Float4 x, Float4 decibels) noexcept
+{
+    using namespace lanes;
+    // 2^t with t = n + f, n whole and f in [-1/2, 1/2]; adding 1.5 x 2^23 rounds t to n, which then
+    // sits in the low bits of the sum, from where it moves into the exponent field of 2^n.
+    constexpr float shifter = 12582912.0f;
+    const Float4 t = decibels * splat (0.166096404744f);
+    const Float4 shifted = t + splat (shifter);
+    const Float4 f = t - (shifted - splat (shifter));
+    const Float4 scaled = x * fromBits (shiftLeft<23> (bitsOf (shifted)) + splatInt (0x3f800000));
+
+    const Float4 f2 = f * f;
+    const Float4 p = ((splat (1.00000000055f) + splat (0.693147205737f) * f) + f2 * (splat (0.240226468906f) + splat (0.05550328777f) * f))
+                     + (f2 * f2) * ((splat (0.00961848895652f) + splat (0.00133999312095f) * f) + f2 * splat (0.000153458121587f));
+    return scaled * p;
+}
+
+inline Float4 gainFromDecibels (Float4 decibels) noexcept { return amplify (splat (1.0f), decibels); }
+
+// tanh (a u) / a for a > 0, given 1 / a: the saturation curves divide tanh by their steepness,
+// and the division folds into the rational function. Within 2^-21 relative of the exact value;
+// NaN stays NaN, zero keeps its sign.
+inline Float4 scaledTanh (Float4 u, Float4 a, Float4 inverseA) noexcept
+{
+    using namespace lanes;
+    // tanh z = z P(z^2) / Q(z^2) up to |z| = 9, beyond which it rounds to +-1.
+    const Float4 z = a * u;
+    const Float4 w = z * z;
+    const Float4 w2 = w * w;
+    const Float4 num = (splat (0.99999997034265785f) + splat (0.13236961575471298f) * w)
+                       + w2 * (splat (0.0033127940041389196f) + splat (1.6693185742564606e-5f) * w);
+    const Float4 den = ((splat (1.0f) + splat (0.46570270434300273f) * w) + w2 * (splat (0.025214041330531072f) + splat (0.00029570349384909968f) * w))
+                       + (w2 * w2) * (splat (4.7798714904104861e-7f) + splat (-2.6338475560155764e-10f) * w);
+    return select (w > splat (81.0f), signOf (u) | inverseA, u * num / den);
+}
+
+inline Float4 tanh (Float4 z) noexcept { return scaledTanh (z, splat (1.0f), splat (1.0f)); }
+
+inline float decibelsFromMagnitude (float magnitude) noexcept { return lanes::lane0 (decibelsFromMagnitude (splat (magnitude))); }
+inline float gainFromDecibels (float decibels) noexcept { return lanes::lane0 (gainFromDecibels (splat (decibels))); }
+inline float tanh (float z) noexcept { return lanes::lane0 (tanh (splat (z))); }
+} // namespace fastmath

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/FloatLanes.h"
+
+// The sidechain high-pass for the two channels, on lanes 0 and 1: the second-order state-variable
+// filter in topology-preserving-transform form of juce::dsp::StateVariableTPTFilter at its default
+// resonance 1/sqrt(2), with the same coefficients and the same arithmetic in the same order, so that
+// it gives the same samples; on lanes it runs inside the engine's sample loop instead of as a call
+// per channel and sample. Audio thread only, apart from prepare.
+class SidechainHighPass
+{
+public:
+    // Rate, state cleared and a cutoff of 20 Hz.
+    void prepare (double newSampleRate) noexcept;
+
+    void setCutoffFrequency (float hz) noexcept;
+    float getCutoffFrequency() const noexcept { return cutoffHz; }
+
+    // Both channels' state to 0.
+    void reset() noexcept;
+
+    // One sample of each channel (lanes 0 and 1) through the high-pass; a mono bus moves only the
+    // state of channel 0 and gets its output in both lanes. An output that is infinite or NaN clears the state of both channels and
+    // counts as 0, channel after channel as the scalar filter would.
+    template <int channels>
+    lanes::Float4 process (lanes::Float4 x) noexcept
+    {
+        using namespace lanes;
+        const Float4 g4 = splat (g);
+        const Float4 highPass = splat (h) * (x - s1 * splat (g + r2) - s2);
+        const Float4 bandPass = highPass * g4 + s1;
+        const Float4 lowPass = bandPass * g4 + s2;
+
+        const Float4 used = lanesOf (true, channels == 2, false, false);
+        if (anyLane (notFinite (highPass) & used)) [[unlikely]]
+            return processOneByOne (x, channels);
+
+        s1 = select (used, highPass * g4 + bandPass, s1);
+        s2 = select (used, bandPass * g4 + lowPass, s2);
+        return channels == 2 ? highPass : broadcast0 (highPass);
+    }
+
+private:
+    lanes::Float4 processOneByOne (lanes::Float4 x, int channels) noexcept;
+    void update() noexcept;
+
+    double sampleRate = 44100.0;
+    float cutoffHz = 20.0f;
+    float g = 0.0f, h = 0.0f, r2 = 0.0f;
+    lanes::Float4 s1 = lanes::splat (0.0f), s2 = lanes::splat (0.0f);
+};

@@ -1,0 +1,198 @@
+#pragma once
+
+// Reference renders that hold the engine's sound: short stereo programmes through every character
+// and feature, rendered once into tests/engine/golden and rendered again by the golden test. Any
+// rework of the engine's arithmetic must reproduce them within 1e-5 of full scale.
+//
+// The programme signals are built from juce::Random and plain arithmetic only, so they are the same
+// on every machine whatever its maths library.
+
+#include "engine/CompressorEngine.h"
+#include "engine/ParamSnapshot.h"
+#include "engine/ParameterIds.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace golden
+{
+// What the key input of a render carries.
+enum class Key { none, stereo, mono };
+
+struct Case
+{
+    std::string name;
+    double sampleRate = 48000.0;
+    int preparedBlock = 512;
+    std::vector<int> hostBlocks { 512 }; // cycled
+    int frames = 6000;
+    int channels = 2;
+    Key key = Key::none;
+    bool nonFinite = false;              // sprinkle NaN and infinities into the input
+    ParamSnapshot params;
+    // Called before each host block with its index and its first frame; may change the parameters.
+    std::function<void (ParamSnapshot&, int block, int frame)> automate;
+};
+
+// The engine's output and the meter block after every host block.
+struct Render
+{
+    juce::AudioBuffer<float> audio;
+    std::vector<float> meters; // five values per host block
+};
+
+// Bursts of noise with a bassy body, decaying like struck notes, over a quiet bed. Each channel
+// and the key have their own seed and rhythm, so the channels differ and the link matters.
+inline juce::AudioBuffer<float> programme (int channels, int frames, double sampleRate, int seed)
+{
+    juce::AudioBuffer<float> buffer (channels, frames);
+    for (int c = 0; c < channels; ++c)
+    {
+        juce::Random random (seed * 7919 + c * 104729);
+        const int period = static_cast<int> (sampleRate * (c == 0 ? 0.031 : 0.043));
+        const float decay = 1.0f - static_cast<float> (40.0 / sampleRate);
+        float envelope = 0.0f, body = 0.0f;
+
+        for (int s = 0; s < frames; ++s)
+        {
+            if (s % period == 0)
+                envelope = 0.25f + 0.75f * random.nextFloat(); // next hit, -12 to 0 dB
+
+            envelope *= decay;
+            const float white = 2.0f * random.nextFloat() - 1.0f;
+            body += 0.02f * (white - body);
+            buffer.setSample (c, s, envelope * (0.45f * white + 6.0f * body) + 0.003f * white);
+        }
+    }
+    return buffer;
+}
+
+inline void sprinkleNonFinite (juce::AudioBuffer<float>& buffer)
+{
+    const float bad[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity() };
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < 12; ++i)
+            buffer.setSample (c, (i * 487 + c * 131) % buffer.getNumSamples(), bad[(i + c) % 3]);
+}
+
+inline Render render (const Case& c)
+{
+    Render result;
+    result.audio = programme (c.channels, c.frames, c.sampleRate, 1);
+    if (c.nonFinite)
+        sprinkleNonFinite (result.audio);
+
+    juce::AudioBuffer<float> key;
+    if (c.key != Key::none)
+        key = programme (c.key == Key::stereo ? 2 : 1, c.frames, c.sampleRate, 2);
+
+    CompressorEngine engine;
+    engine.prepare (c.sampleRate, c.preparedBlock);
+
+    auto params = c.params;
+    int frame = 0;
+    for (int block = 0; frame < c.frames; ++block)
+    {
+        const int length = std::min (c.hostBlocks[(size_t) block % c.hostBlocks.size()], c.frames - frame);
+        if (c.automate)
+            c.automate (params, block, frame);
+
+        juce::AudioBuffer<float> view (result.audio.getArrayOfWritePointers(), c.channels, frame, length);
+        if (c.key == Key::none)
+        {
+            engine.process (view, nullptr, params);
+        }
+        else
+        {
+            juce::AudioBuffer<float> keyView (key.getArrayOfWritePointers(), key.getNumChannels(), frame, length);
+            engine.process (view, &keyView, params);
+        }
+
+        result.meters.insert (result.meters.end(), { engine.inputPeakDb, engine.inputRmsDb, engine.outputPeakDb,
+                                                     engine.outputRmsDb, engine.gainReductionDb });
+        frame += length;
+    }
+    return result;
+}
+
+inline std::vector<Case> cases()
+{
+    std::vector<Case> list;
+    auto add = [&list] (std::string name, int mode, auto&& tweak)
+    {
+        Case c;
+        c.name = std::move (name);
+        c.params.mode = mode;
+        tweak (c, c.params);
+        list.push_back (std::move (c));
+    };
+    using P = ParamSnapshot;
+
+    add ("fet", CompressorMode::Fet, [] (Case&, P& p) { p.input = 12.0f; p.attack = 20.0f; p.release = 30.0f; });
+    add ("fet_all", CompressorMode::Fet, [] (Case&, P& p) { p.input = 6.0f; p.fetRatio = FetRatio::All; p.link = 40.0f; });
+    add ("fet_20_hpf", CompressorMode::Fet, [] (Case&, P& p) { p.input = 18.0f; p.fetRatio = FetRatio::Ratio20; p.scHpf = 150.0f; });
+    add ("opto", CompressorMode::Opto, [] (Case&, P& p) { p.peakReduction = 70.0f; });
+    add ("opto_gentle_unlinked", CompressorMode::Opto, [] (Case&, P& p) { p.peakReduction = 45.0f; p.link = 0.0f; p.input = 6.0f; });
+    add ("tube", CompressorMode::Tube, [] (Case&, P& p) { p.threshold = -30.0f; p.ratio = 6.0f; p.attack = 10.0f; p.release = 20.0f; });
+    add ("tube_auto_gain", CompressorMode::Tube, [] (Case&, P& p) { p.threshold = -30.0f; p.ratio = 20.0f; p.autoGain = true; p.output = -3.0f; });
+    add ("tube_auto_gain_legacy", CompressorMode::Tube, [] (Case&, P& p) { p.threshold = -30.0f; p.ratio = 20.0f; p.autoGain = true; p.legacy = true; });
+    add ("clean", CompressorMode::Clean, [] (Case&, P& p) { p.threshold = -30.0f; p.knee = 6.0f; p.link = 50.0f; });
+    add ("clean_hard_knee_unlinked", CompressorMode::Clean, [] (Case&, P& p) { p.threshold = -24.0f; p.ratio = 10.0f; p.knee = 0.0f; p.link = 0.0f; p.attack = 0.0f; });
+    add ("clean_auto_release", CompressorMode::Clean, [] (Case&, P& p) { p.threshold = -30.0f; p.autoRelease = true; p.autoGain = true; p.knee = 12.0f; });
+    add ("clean_hpf", CompressorMode::Clean, [] (Case& c, P& p)
+    {
+        p.threshold = -30.0f;
+        p.scHpf = 120.0f;
+        // Off for a while in the middle: the filter pauses and resumes from its state.
+        c.automate = [] (P& q, int block, int) { q.scHpf = block >= 4 && block < 7 ? 20.0f : 120.0f + 40.0f * static_cast<float> (block); };
+    });
+    add ("ext_key_stereo_clean", CompressorMode::Clean, [] (Case& c, P& p) { c.key = Key::stereo; p.extSc = true; p.threshold = -30.0f; p.link = 30.0f; });
+    add ("ext_key_mono_fet_hpf", CompressorMode::Fet, [] (Case& c, P& p) { c.key = Key::mono; p.extSc = true; p.input = 6.0f; p.scHpf = 200.0f; });
+    add ("mix_50", CompressorMode::Tube, [] (Case&, P& p) { p.threshold = -36.0f; p.mix = 50.0f; p.input = 6.0f; });
+    add ("bypass_toggled", CompressorMode::Opto, [] (Case& c, P& p)
+    {
+        p.peakReduction = 60.0f;
+        c.automate = [] (P& q, int block, int) { q.bypass = block >= 3 && block < 7; };
+    });
+    add ("listen_fet_hpf", CompressorMode::Fet, [] (Case& c, P& p)
+    {
+        p.input = 10.0f;
+        p.scHpf = 300.0f;
+        c.automate = [] (P& q, int block, int) { q.scListen = block % 4 >= 2; };
+    });
+    add ("mode_change", CompressorMode::Fet, [] (Case& c, P& p)
+    {
+        p.input = 8.0f;
+        p.threshold = -30.0f;
+        p.autoGain = true;
+        c.automate = [] (P& q, int block, int) { q.mode = (block / 2) % 4; q.fetRatio = block % 5; };
+    });
+    add ("automation_irregular_blocks", CompressorMode::Clean, [] (Case& c, P& p)
+    {
+        c.hostBlocks = { 1, 100, 37, 512, 700, 3 };
+        p.threshold = -24.0f;
+        c.automate = [] (P& q, int block, int)
+        {
+            q.input = static_cast<float> (block % 7) * 2.0f - 4.0f;
+            q.output = static_cast<float> (block % 3) * -2.0f;
+            q.mix = block % 5 == 4 ? 60.0f : 100.0f;
+            q.threshold = -20.0f - static_cast<float> (block % 4) * 4.0f;
+        };
+    });
+    add ("rate_44k_clean_auto", CompressorMode::Clean, [] (Case& c, P& p) { c.sampleRate = 44100.0; p.threshold = -28.0f; p.autoRelease = true; p.ratio = 8.0f; });
+    add ("rate_44k_opto", CompressorMode::Opto, [] (Case& c, P& p) { c.sampleRate = 44100.0; p.peakReduction = 80.0f; });
+    add ("rate_96k_fet_all_hpf", CompressorMode::Fet, [] (Case& c, P& p) { c.sampleRate = 96000.0; p.fetRatio = FetRatio::All; p.input = 9.0f; p.scHpf = 90.0f; });
+    add ("rate_96k_tube", CompressorMode::Tube, [] (Case& c, P& p) { c.sampleRate = 96000.0; p.threshold = -26.0f; p.autoGain = true; });
+    add ("host_block_over_prepared", CompressorMode::Tube, [] (Case& c, P& p) { c.preparedBlock = 256; c.hostBlocks = { 1300 }; p.threshold = -32.0f; p.ratio = 4.0f; });
+    add ("non_finite_input", CompressorMode::Fet, [] (Case& c, P& p) { c.nonFinite = true; p.input = 10.0f; p.mix = 80.0f; });
+    add ("non_finite_input_clean", CompressorMode::Clean, [] (Case& c, P& p) { c.nonFinite = true; p.threshold = -30.0f; });
+    add ("mono_opto", CompressorMode::Opto, [] (Case& c, P& p) { c.channels = 1; p.peakReduction = 65.0f; });
+    add ("mono_clean", CompressorMode::Clean, [] (Case& c, P& p) { c.channels = 1; p.threshold = -30.0f; p.scHpf = 60.0f; });
+    return list;
+}
+} // namespace golden
