@@ -878,10 +878,9 @@ void GrCurveRaster::drawBelow (Target& target, const Polyline& curve, const juce
     {
         const auto c = static_cast<size_t> (x);
         auto* base = pixels.data + x * 3;
-        const auto* levels = areaLevels.data() + areaOffset[c] - areaStart[c];
         for (auto y = areaStart[c]; y < areaEnd[c]; ++y)
         {
-            const auto level = levels[y];
+            const auto level = areaLevels[static_cast<size_t> (areaOffset[c] + y - areaStart[c])];
             if (level == 0)
                 continue;
             auto& pixel = *reinterpret_cast<juce::PixelRGB*> (base + y * stride);
@@ -999,9 +998,9 @@ void GrCurveRaster::drawAbove (Target& target, const Polyline& curve, const std:
     {
         const auto c = static_cast<size_t> (x);
         auto* base = pixels.data + x * 3;
-        const auto* levels = areaLevels.data() + areaOffset[c] - areaStart[c];
         for (auto y = areaStart[c]; y < areaEnd[c]; ++y)
-            blendAt (base + y * stride, rowColours[static_cast<size_t> (y)], levels[y]);
+            blendAt (base + y * stride, rowColours[static_cast<size_t> (y)],
+                     areaLevels[static_cast<size_t> (areaOffset[c] + y - areaStart[c])]);
         for (auto& state : strokeStates)
         {
             const auto plain = state.shaded[0];
