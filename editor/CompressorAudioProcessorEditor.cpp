@@ -1,5 +1,6 @@
 #include "editor/CompressorAudioProcessorEditor.h"
 
+#include "editor/BlitCachedImage.h"
 #include "editor/KnobFeel.h"
 #include "editor/ModePresentation.h"
 #include "editor/ValueTexts.h"
@@ -87,12 +88,12 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
     for (auto* knob : { &inputKnob, &thresholdKnob, &peakReductionKnob, &ratioKnob, &kneeKnob, &attackKnob,
                         &releaseKnob, &mixKnob, &outputKnob })
     {
-        knob->setBufferedToImage (true);
+        compui::BlitCachedImage::bufferComponent (*knob);
         knob->slider.setRepaintsOnMouseActivity (true); // hover rings
         addAndMakeVisible (*knob);
     }
 
-    fetRatioSelector.setBufferedToImage (true);
+    compui::BlitCachedImage::bufferComponent (fetRatioSelector);
     addAndMakeVisible (fetRatioSelector);
 
     for (auto* knob : { &scHpfKnob, &linkKnob })
@@ -106,6 +107,11 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
         button->setClickingTogglesState (true);
         addAndMakeVisible (*button);
     }
+
+    // The header and strip controls change only when they repaint themselves (state, hover, focus)
+    // or when the window repaints them (light, scale), so a frame blits them from images.
+    for (juce::Component* control : bufferedControls())
+        compui::BlitCachedImage::bufferComponent (*control);
     extScAttachment = makeButtonAttachment (processorRef.apvts, "extSc", extScButton);
     listenAttachment = makeButtonAttachment (processorRef.apvts, "scListen", listenButton);
     autoGainAttachment = makeButtonAttachment (processorRef.apvts, "autoGain", autoGainButton);
@@ -180,6 +186,11 @@ CompressorAudioProcessorEditor::~CompressorAudioProcessorEditor()
     if (thresholdEntry != nullptr)
         thresholdEntry->onGestureStart = nullptr;
     presetBox.onChange = nullptr;
+}
+
+std::array<juce::Component*, 7> CompressorAudioProcessorEditor::bufferedControls()
+{
+    return { &presetBox, &bypassButton, &optionsButton, &extScButton, &listenButton, &autoGainButton, &autoReleaseButton };
 }
 
 int CompressorAudioProcessorEditor::currentMode() const

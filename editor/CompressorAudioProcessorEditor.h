@@ -26,6 +26,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -127,6 +128,11 @@ public:
     compui::UpdateNotice updateNotice;
 
 private:
+    juce::Image windowImage; // paintWindow's drawing once the opening animation is over
+    bool windowImageStale = true;
+
+    // The header and strip controls drawn from images of themselves.
+    std::array<juce::Component*, 7> bufferedControls();
     int currentMode() const;
     bool isFetAllNow() const;
 
@@ -137,6 +143,8 @@ private:
     void installHelpTexts();
     void applyIntroAnimation();
     void endThresholdEdits();
+    // The window's own drawing: background, logo, wordmark and the strip's rules.
+    void paintWindow (juce::Graphics&);
 
     void onVBlank (double timestampSeconds);
     void onWatchdogFrame (float dtMs);

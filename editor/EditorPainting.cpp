@@ -1,6 +1,7 @@
 #include "editor/CompressorAudioProcessorEditor.h"
 
 #include "EditorResources.h"
+#include "editor/DirectImageBlit.h"
 #include "editor/EditorValueBox.h"
 #include "ui-kit/glass/KitFont.h"
 #include "ui-kit/glass/Palette.h"
@@ -68,6 +69,26 @@ void CompressorAudioProcessorEditor::applyIntroAnimation()
 }
 
 void CompressorAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    // Past the opening animation the window's own drawing stands still until the next layout: it
+    // is kept in an image and copied.
+    if (introState != compui::introFinished || ! juce::approximatelyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f))
+    {
+        paintWindow (g);
+        return;
+    }
+    if (windowImage.getWidth() != getWidth() || windowImage.getHeight() != getHeight() || windowImageStale)
+    {
+        windowImage = juce::Image (juce::Image::RGB, std::max (1, getWidth()), std::max (1, getHeight()), false,
+                                   juce::SoftwareImageType());
+        juce::Graphics imageGraphics (windowImage);
+        paintWindow (imageGraphics);
+        windowImageStale = false;
+    }
+    compui::drawImageAtFast (g, windowImage, {});
+}
+
+void CompressorAudioProcessorEditor::paintWindow (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (palette::backdrop));
 

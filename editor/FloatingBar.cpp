@@ -1,5 +1,6 @@
 #include "editor/FloatingBar.h"
 
+#include "editor/BlitCachedImage.h"
 #include "editor/ModePresentation.h"
 #include "ui-kit/glass/Grain.h"
 #include "ui-kit/glass/Palette.h"
@@ -74,7 +75,7 @@ void drawSlot (juce::Graphics& g, juce::Rectangle<float> s)
 FloatingBar::FloatingBar()
 {
     setInterceptsMouseClicks (false, false);
-    setBufferedToImage (true);
+    BlitCachedImage::bufferComponent (*this);
 }
 
 FloatingBar::~FloatingBar() = default;

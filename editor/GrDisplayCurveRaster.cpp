@@ -489,16 +489,9 @@ void GrCurveRaster::prepareStrokes (const std::vector<Stroke>& strokes, const Sh
     area.prepare (height);
 }
 
-// The share of each row of one column lying below the curve, left in 'area' for rows
-// area.first..last - 1 (rows after lie wholly below). Returns the curve's width in the column.
-float GrCurveRaster::coverArea (int x, size_t& next)
-{
-    area.reset();
-    return area.add (areaEdge.pieces, next, x);
-}
 
 //==============================================================================
-float GrCurveRaster::shareBelow (int y, float lo, float hi)
+forcedinline float GrCurveRaster::shareBelow (int y, float lo, float hi)
 {
     const auto row = static_cast<float> (y);
     if (hi - lo < 1.0e-3f || floorToInt (lo) == floorToInt (hi))
@@ -521,20 +514,72 @@ float GrCurveRaster::shareBelow (int y, float lo, float hi)
     return (row + 0.5f - lo) / span;
 }
 
-bool GrCurveRaster::straightAcross (const std::vector<Piece>& pieces, size_t& next, int column, float& y0, float& y1)
+bool GrCurveRaster::straightAcross (const std::vector<Piece>& pieces, size_t& next, int column, float tolerance,
+                                    float& y0, float& y1)
 {
     const auto left = static_cast<float> (column);
+    const auto right = left + 1.0f;
     const auto count = pieces.size();
     while (next < count && pieces[next].x1 <= left)
         ++next;
     if (next >= count)
         return false;
-    const auto& p = pieces[next];
-    if (p.x0 > left || p.x1 < left + 1.0f)
+    const auto* p = pieces.data() + next;
+    if (p->x0 > left)
         return false;
-    y0 = p.y0 + (left - p.x0) * p.slope;
-    y1 = y0 + p.slope;
+    y0 = p->y0 + (left - p->x0) * p->slope;
+    if (p->x1 >= right)
+    {
+        y1 = y0 + p->slope;
+        return true;
+    }
+
+    // Several pieces: joined end to end, and never further from the chord than the tolerance.
+    constexpr int mostJoints = 8;
+    std::array<juce::Point<float>, mostJoints> joints;
+    auto n = 0;
+    const auto* const end = pieces.data() + count;
+    for (; p->x1 < right; ++p)
+    {
+        const auto* following = p + 1;
+        if (n == mostJoints || following == end || following->x0 != p->x1 || std::abs (following->y0 - p->y1) > tolerance)
+            return false;
+        joints[static_cast<size_t> (n++)] = { p->x1, p->y1 };
+    }
+    y1 = p->y0 + (right - p->x0) * p->slope;
+    const auto slope = y1 - y0;
+    for (int k = 0; k < n; ++k)
+    {
+        const auto& joint = joints[static_cast<size_t> (k)];
+        if (std::abs (y0 + (joint.x - left) * slope - joint.y) > tolerance)
+            return false;
+    }
     return true;
+}
+
+// The share of each row of one column lying below the curve, left in 'area' for rows
+// area.first..last - 1 (rows after lie wholly below). Returns the curve's width in the column.
+float GrCurveRaster::coverArea (int x, size_t& next)
+{
+    area.reset();
+    // Mostly the curve runs straight across the column: the shares follow from its two heights.
+    float y0, y1;
+    auto straightNext = next;
+    if (straightAcross (areaEdge.pieces, straightNext, x, areaEdge.getJoinTolerance(), y0, y1))
+    {
+        const auto lo = std::min (y0, y1), hi = std::max (y0, y1);
+        const auto first = floorToInt (lo), last = floorToInt (hi);
+        if (first >= 0 && last < area.height)
+        {
+            next = straightNext;
+            for (auto y = first; y <= last; ++y)
+                area.values[y] = shareBelow (y, lo, hi);
+            area.first = first;
+            area.last = last + 1;
+            return 1.0f;
+        }
+    }
+    return area.add (areaEdge.pieces, next, x);
 }
 
 template <typename Blend>
@@ -543,37 +588,33 @@ void GrCurveRaster::forEachStrokeRow (StrokeState& state, int x, int height, Ble
     auto& above = state.above;
     auto& below = state.below;
     {
-        // The common case: each side one straight piece across the column, the rows it crosses
-        // apart from the other side's. The top side's rows are covered by what lies below it,
-        // the bottom side's by what lies above it, the rows between wholly.
+        // The common case: each side runs straight across the column (its pieces there keep so
+        // close to one line that no pixel would show the difference). A row's share of the stroke
+        // is then its share below the top side less its share below the bottom side; the rows
+        // between the two sides are covered wholly.
         float t0, t1, b0, b1;
         auto topNext = state.nextTop, bottomNext = state.nextBottom;
-        if (straightAcross (state.top.pieces, topNext, x, t0, t1)
-            && straightAcross (state.bottom.pieces, bottomNext, x, b0, b1))
+        if (straightAcross (state.top.pieces, topNext, x, state.top.getJoinTolerance(), t0, t1)
+            && straightAcross (state.bottom.pieces, bottomNext, x, state.bottom.getJoinTolerance(), b0, b1))
         {
             const auto topLo = std::min (t0, t1), topHi = std::max (t0, t1);
             const auto bottomLo = std::min (b0, b1), bottomHi = std::max (b0, b1);
             const auto topFirst = floorToInt (topLo), topLast = floorToInt (topHi);
             const auto bottomFirst = floorToInt (bottomLo), bottomLast = floorToInt (bottomHi);
-            const auto apart = topLast < bottomFirst;
-            const auto sharedRow = topFirst == topLast && bottomFirst == bottomLast && topFirst == bottomFirst;
-            if (topFirst >= 0 && bottomLast < height && (apart || sharedRow))
+            if (topFirst >= 0 && bottomLast < height && t0 <= b0 && t1 <= b1)
             {
                 state.nextTop = topNext;
                 state.nextBottom = bottomNext;
-                if (sharedRow)
+                const auto solidFrom = topLast + 1;
+                const auto solidTo = std::max (bottomFirst, solidFrom);
+                for (auto y = topFirst; y < solidFrom; ++y)
                 {
-                    // One row holds both sides.
-                    const auto belowTop = static_cast<float> (topFirst) + 1.0f - 0.5f * (t0 + t1);
-                    const auto aboveBottom = 0.5f * (b0 + b1) - static_cast<float> (bottomFirst);
-                    blend (topFirst, levelOf (belowTop - (1.0f - aboveBottom)));
-                    return;
+                    const auto underBottom = y < bottomFirst ? 0.0f : shareBelow (y, bottomLo, bottomHi);
+                    blend (y, levelOf (shareBelow (y, topLo, topHi) - underBottom));
                 }
-                for (auto y = topFirst; y <= topLast; ++y)
-                    blend (y, levelOf (shareBelow (y, topLo, topHi)));
-                for (auto y = topLast + 1; y < bottomFirst; ++y)
+                for (auto y = solidFrom; y < solidTo; ++y)
                     blend (y, 255);
-                for (auto y = bottomFirst; y <= bottomLast; ++y)
+                for (auto y = solidTo; y <= bottomLast; ++y)
                     blend (y, levelOf (1.0f - shareBelow (y, bottomLo, bottomHi)));
                 return;
             }
@@ -825,6 +866,8 @@ void GrCurveRaster::drawBelow (Target& target, const Polyline& curve, const juce
     }
     const auto columnsAround = static_cast<int> (std::ceil (reachX)) + 1;
     const auto rowsAround = static_cast<int> (std::ceil (reachY)) + 1;
+    // The band's rows, this frame's and the last's, are kept apart: across the whole width they
+    // are a few rows, where folded into each column's range they would stretch it down to them.
     const auto bandFirst = band.isEmpty() ? height : juce::jlimit (0, height, floorToInt (band.getY()));
     const auto bandEnd = band.isEmpty() ? 0 : juce::jlimit (0, height, floorToInt (band.getBottom()) + 1);
     touchedFrom.resize (static_cast<size_t> (width));
@@ -833,6 +876,7 @@ void GrCurveRaster::drawBelow (Target& target, const Polyline& curve, const juce
     {
         previousFrom.assign (static_cast<size_t> (width), std::min (areaTop, height));
         previousTo.assign (static_cast<size_t> (width), height);
+        previousBandFirst = previousBandEnd = 0;
     }
     const auto rowBytes = 3;
     for (int x = 0; x < width; ++x)
@@ -848,8 +892,6 @@ void GrCurveRaster::drawBelow (Target& target, const Polyline& curve, const juce
         auto to = low <= high ? juce::jlimit (0, height, high + rowsAround + 1) : 0;
         if (areaLevel[c] != 0 && areaLevel[c] < 255)
             to = height;
-        from = std::min (from, bandFirst);
-        to = std::max (to, bandEnd);
         touchedFrom[c] = from;
         touchedTo[c] = std::max (from, to);
 
@@ -871,6 +913,23 @@ void GrCurveRaster::drawBelow (Target& target, const Polyline& curve, const juce
     std::swap (previousFrom, touchedFrom);
     std::swap (previousTo, touchedTo);
     freshBelow = false;
+
+    // The band's rows, row by row: the area where it covers wholly, the shadowed background above.
+    for (const auto& [first, end] : { std::pair { previousBandFirst, previousBandEnd }, std::pair { bandFirst, bandEnd } })
+        for (auto y = std::max (first, 0); y < std::min (end, height); ++y)
+        {
+            auto* p = pixels.getLinePointer (y);
+            const auto* outside = target.shadedBackground.getLinePointer (y);
+            const auto* inside = y >= areaTop ? areaImage.getLinePointer (y - areaTop) : nullptr;
+            for (int x = 0; x < width; ++x)
+            {
+                const auto c = static_cast<size_t> (x);
+                const auto* source = (inside != nullptr && y >= areaEnd[c] && areaLevel[c] == 255 ? inside : outside) + x * 3;
+                std::memcpy (p + x * 3, source, 3);
+            }
+        }
+    previousBandFirst = bandFirst;
+    previousBandEnd = bandEnd;
 
     // Column by column: the area where it covers in part, then each stroke over it.
     const auto* shadowAlpha = target.shadow.alpha.data();

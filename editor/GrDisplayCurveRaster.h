@@ -98,6 +98,7 @@ private:
         void add (Piece p);
         // Pieces are joined where they run straight to within this many pixels.
         void setJoinTolerance (float pixels) { joinTolerance = pixels; }
+        float getJoinTolerance() const { return joinTolerance; }
         std::vector<Piece> pieces; // sorted by x, not overlapping
 
     private:
@@ -179,9 +180,11 @@ private:
     // The share of row y lying below a straight line that crosses the whole column from height lo
     // to height hi: the row's part below the line, averaged across the column.
     static float shareBelow (int y, float lo, float hi);
-    // Where a side runs as one straight piece across the whole column, its heights at the column's
-    // two edges; false otherwise.
-    static bool straightAcross (const std::vector<Piece>& pieces, size_t& next, int column, float& y0, float& y1);
+    // Where a side runs straight across the whole column, its heights at the column's two edges;
+    // false otherwise. Pieces joined end to end count as straight while they keep within the
+    // tolerance of the line between those heights.
+    static bool straightAcross (const std::vector<Piece>& pieces, size_t& next, int column, float tolerance, float& y0,
+                                float& y1);
     // Calls blend (row, level) for every row of the image in one column that a stroke covers, top
     // down: the rows its top side crosses, the solid rows between the sides, the rows its bottom
     // side crosses.
@@ -205,6 +208,7 @@ private:
     bool freshBelow = true; // the rows below the input curve are not composed yet
     // Per column, the curve's rows, and the rows its drawing touches (this frame, the last).
     std::vector<int> curveLow, curveHigh, touchedFrom, touchedTo, previousFrom, previousTo;
+    int previousBandFirst = 0, previousBandEnd = 0; // the band's rows last time
     int aboveBottom = 0; // row after the last one the reduction curve's drawing touched last time
 };
 } // namespace compui

@@ -1,5 +1,6 @@
 #include "editor/GrDisplay.h"
 
+#include "editor/DirectImageBlit.h"
 #include "editor/GrDisplayColours.h"
 
 #include <algorithm>
@@ -186,18 +187,14 @@ bool GrDisplay::paintUnderCachedShadow (juce::Graphics& g, float brightness)
     if (! prepareShadowCache (brightness))
         return false;
 
-    const auto toLogical = juce::AffineTransform::scale (1.0f / renderScale);
     // Images are drawn at the current opacity, which every colour change resets.
     g.setOpacity (1.0f);
-    if (sampleCount < 3)
-    {
-        g.drawImageTransformed (shadedBackground, toLogical);
-        return true;
-    }
-
-    composeCurves();
-    g.drawImageTransformed (frame, toLogical);
-    if (isLineOnScale())
+    const auto& shown = sampleCount < 3 ? shadedBackground : frame;
+    if (sampleCount >= 3)
+        composeCurves();
+    if (! (juce::approximatelyEqual (renderScale, 1.0f) && drawImageDirect (g, shown, {})))
+        g.drawImageTransformed (shown, juce::AffineTransform::scale (1.0f / renderScale));
+    if (sampleCount >= 3 && isLineOnScale())
         drawThresholdLabel (g, true);
     return true;
 }

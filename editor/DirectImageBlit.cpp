@@ -1,0 +1,161 @@
+#include "editor/DirectImageBlit.h"
+
+#include <cstring>
+
+namespace compui
+{
+namespace
+{
+using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
+using RectangleRegion = juce::RenderingHelpers::ClipRegions<SavedState>::RectangleListRegion;
+
+// The renderer keeps its current state where only its own class family may look. A pointer to
+// that member, formed inside a class of the family, reads it from any software renderer.
+struct RendererState : juce::LowLevelGraphicsSoftwareRenderer
+{
+    static SavedState& of (juce::LowLevelGraphicsSoftwareRenderer& renderer)
+    {
+        const auto stackMember = &RendererState::stack;
+        return *(renderer.*stackMember);
+    }
+};
+
+// The renderer's blend of a premultiplied pixel over another, both in its 32-bit ARGB form: each
+// channel becomes source + target × (256 - source alpha) / 256, clamped at 255.
+forcedinline juce::uint32 over (juce::uint32 source, juce::uint32 target)
+{
+    const auto keep = 256u - (source >> 24);
+    auto rb = (source & 0x00ff00ffu) + ((((target & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu);
+    auto ag = ((source >> 8) & 0x00ff00ffu) + (((((target >> 8) & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu);
+    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+    return rb | (ag << 8);
+}
+
+// The row loops, written so that the compiler turns them into vector code; built twice below, for
+// the basic instruction set and for processors with AVX2, and chosen once at run time.
+#define COMPUI_ROW_LOOPS(suffix, attributes)                                                              \
+    attributes void argbOverArgb##suffix (juce::uint8* target, const juce::uint8* source, int pixels)     \
+    {                                                                                                     \
+        auto* __restrict t = reinterpret_cast<juce::uint32*> (target);                                    \
+        const auto* __restrict s = reinterpret_cast<const juce::uint32*> (source);                        \
+        for (int i = 0; i < pixels; ++i)                                                                  \
+            t[i] = over (s[i], t[i]);                                                                     \
+    }                                                                                                     \
+    attributes void rgbToArgb##suffix (juce::uint8* target, const juce::uint8* source, int pixels)        \
+    {                                                                                                     \
+        auto* __restrict t = reinterpret_cast<juce::uint32*> (target);                                    \
+        const auto* __restrict s = source;                                                                \
+        for (int i = 0; i < pixels; ++i, s += 3)                                                          \
+            t[i] = 0xff000000u | static_cast<juce::uint32> (s[juce::PixelRGB::indexR]) << 16              \
+                   | static_cast<juce::uint32> (s[juce::PixelRGB::indexG]) << 8                           \
+                   | static_cast<juce::uint32> (s[juce::PixelRGB::indexB]);                               \
+    }
+
+COMPUI_ROW_LOOPS (Basic, )
+#if defined(__GNUC__) && defined(__x86_64__)
+COMPUI_ROW_LOOPS (Avx2, __attribute__ ((target ("avx2"))))
+const bool hasAvx2 = __builtin_cpu_supports ("avx2") != 0;
+#endif
+#undef COMPUI_ROW_LOOPS
+
+void argbOverArgb (juce::uint8* target, const juce::uint8* source, int pixels)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (hasAvx2)
+        return argbOverArgbAvx2 (target, source, pixels);
+#endif
+    argbOverArgbBasic (target, source, pixels);
+}
+
+void rgbToArgb (juce::uint8* target, const juce::uint8* source, int pixels)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (hasAvx2)
+        return rgbToArgbAvx2 (target, source, pixels);
+#endif
+    rgbToArgbBasic (target, source, pixels);
+}
+
+void argbOverRgb (juce::uint8* target, const juce::uint8* source, int pixels)
+{
+    auto* __restrict t = target;
+    const auto* __restrict s = reinterpret_cast<const juce::uint32*> (source);
+    for (int i = 0; i < pixels; ++i, t += 3)
+    {
+        const auto rgb = static_cast<juce::uint32> (t[juce::PixelRGB::indexR]) << 16
+                         | static_cast<juce::uint32> (t[juce::PixelRGB::indexG]) << 8
+                         | static_cast<juce::uint32> (t[juce::PixelRGB::indexB]);
+        const auto mixed = over (s[i], rgb);
+        t[juce::PixelRGB::indexR] = static_cast<juce::uint8> (mixed >> 16);
+        t[juce::PixelRGB::indexG] = static_cast<juce::uint8> (mixed >> 8);
+        t[juce::PixelRGB::indexB] = static_cast<juce::uint8> (mixed);
+    }
+}
+
+bool isRgbOrArgb (juce::Image::PixelFormat format)
+{
+    return format == juce::Image::RGB || format == juce::Image::ARGB;
+}
+} // namespace
+
+void blendRow (juce::uint8* target, juce::Image::PixelFormat targetFormat, const juce::uint8* source,
+               juce::Image::PixelFormat sourceFormat, int pixels)
+{
+    if (pixels <= 0)
+        return;
+    const bool targetHasAlpha = targetFormat == juce::Image::ARGB;
+    if (sourceFormat == juce::Image::RGB)
+    {
+        if (targetHasAlpha)
+            rgbToArgb (target, source, pixels);
+        else
+            std::memcpy (target, source, static_cast<size_t> (pixels) * 3);
+        return;
+    }
+    if (targetHasAlpha)
+        argbOverArgb (target, source, pixels);
+    else
+        argbOverRgb (target, source, pixels);
+}
+
+bool drawImageDirect (juce::Graphics& g, const juce::Image& image, juce::Point<int> position)
+{
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+    if (renderer == nullptr || ! image.isValid())
+        return false;
+
+    auto& state = RendererState::of (*renderer);
+    if (state.clip == nullptr)
+        return true; // nothing is visible: drawn as the renderer would draw it
+    const auto* rectangles = dynamic_cast<const RectangleRegion*> (state.clip.get());
+    if (rectangles == nullptr || ! state.transform.isOnlyTranslated || state.fillType.colour.getAlpha() != 255
+        || ! isRgbOrArgb (image.getFormat()) || ! isRgbOrArgb (state.image.getFormat()))
+        return false;
+
+    const auto placed = juce::Rectangle<int> (image.getWidth(), image.getHeight()) + position + state.transform.offset;
+    const auto area = placed.getIntersection (state.image.getBounds());
+    if (area.isEmpty())
+        return true;
+
+    const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
+    for (const auto& clipRectangle : rectangles->clip)
+    {
+        const auto part = clipRectangle.getIntersection (area);
+        if (part.isEmpty())
+            continue;
+        for (auto y = part.getY(); y < part.getBottom(); ++y)
+            blendRow (target.getPixelPointer (part.getX(), y), target.pixelFormat,
+                      source.getPixelPointer (part.getX() - placed.getX(), y - placed.getY()), source.pixelFormat,
+                      part.getWidth());
+    }
+    return true;
+}
+
+void drawImageAtFast (juce::Graphics& g, const juce::Image& image, juce::Point<int> position)
+{
+    if (! drawImageDirect (g, image, position))
+        g.drawImageAt (image, position.x, position.y);
+}
+} // namespace compui

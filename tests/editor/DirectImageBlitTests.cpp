@@ -1,0 +1,223 @@
+// Images put on the screen by copying rows straight into the renderer's target must come out
+// exactly as the renderer draws them, byte for byte, and everything the direct path cannot do must
+// still be drawn by the renderer. Components buffered this way look as the framework's own
+// buffering makes them look.
+#include "editor/BlitCachedImage.h"
+#include "editor/DirectImageBlit.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <string>
+
+namespace
+{
+// Every byte of two images of one format.
+bool sameBytes (const juce::Image& a, const juce::Image& b, std::string& where)
+{
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+    {
+        where = "size or format";
+        return false;
+    }
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            for (int c = 0; c < pa.pixelStride; ++c)
+                if (pa.getPixelPointer (x, y)[c] != pb.getPixelPointer (x, y)[c])
+                {
+                    where = std::to_string (x) + ", " + std::to_string (y) + " byte " + std::to_string (c);
+                    return false;
+                }
+    return true;
+}
+
+// Premultiplied pixels of every kind: transparent, opaque and in between, from a fixed sequence.
+juce::Image noise (juce::Image::PixelFormat format, int width, int height, int seed)
+{
+    juce::Image image (format, width, height, true, juce::SoftwareImageType());
+    juce::Random random (seed);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto kind = random.nextInt (4);
+            const auto alpha = kind == 0 ? 0 : kind == 1 ? 255 : random.nextInt (256);
+            const auto channel = [&] { return static_cast<juce::uint8> (alpha == 0 ? 0 : random.nextInt (alpha + 1)); };
+            pixels.setPixelColour (x, y, juce::Colour (juce::PixelARGB (static_cast<juce::uint8> (alpha), channel(), channel(), channel())));
+        }
+    return image;
+}
+
+using ContextSetup = std::function<void (juce::Graphics&)>;
+
+// Draws the source into a copy of the target twice, by the renderer and by the direct path (or
+// whatever it falls back to), after the same setup of the context.
+struct Outcome
+{
+    juce::Image byRenderer, direct;
+    bool tookDirectPath = false;
+};
+
+Outcome drawBothWays (const juce::Image& target, const juce::Image& source, juce::Point<int> at, const ContextSetup& setup)
+{
+    Outcome o { target.createCopy(), target.createCopy() };
+    {
+        juce::Graphics g (o.byRenderer);
+        setup (g);
+        g.drawImageAt (source, at.x, at.y);
+    }
+    {
+        juce::Graphics g (o.direct);
+        setup (g);
+        o.tookDirectPath = compui::drawImageDirect (g, source, at);
+        if (! o.tookDirectPath)
+            g.drawImageAt (source, at.x, at.y);
+    }
+    return o;
+}
+} // namespace
+
+TEST (DirectImageBlit, GivesTheRenderersPixelsForEveryPairingOfFormatsAndClips)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> at;
+        ContextSetup setup;
+        bool direct;
+    };
+    const Case cases[] {
+        { "whole target", { 0, 0 }, [] (juce::Graphics&) {}, true },
+        { "shifted, partly outside", { -7, 13 }, [] (juce::Graphics&) {}, true },
+        { "origin moved and clipped", { 3, 2 }, [] (juce::Graphics& g)
+          {
+              g.setOrigin (11, 5);
+              g.reduceClipRegion (4, 3, 40, 30);
+          },
+          true },
+        { "clip with a hole", { 0, 0 }, [] (juce::Graphics& g)
+          {
+              g.reduceClipRegion (2, 2, 70, 50);
+              g.excludeClipRegion ({ 20, 10, 15, 25 });
+          },
+          true },
+        { "nothing left to draw into", { 0, 0 }, [] (juce::Graphics& g) { g.reduceClipRegion (200, 200, 5, 5); }, true },
+        { "inside a transparency layer", { 5, 5 }, [] (juce::Graphics& g) { g.beginTransparencyLayer (0.6f); }, true },
+        { "curved clip", { 0, 0 }, [] (juce::Graphics& g)
+          {
+              juce::Path p;
+              p.addEllipse (5, 5, 50, 40);
+              g.reduceClipRegion (p);
+          },
+          false },
+        { "half opacity", { 0, 0 }, [] (juce::Graphics& g) { g.setOpacity (0.5f); }, false },
+        { "scaled", { 0, 0 }, [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::scale (2.0f)); }, false },
+        { "half a pixel over", { 0, 0 }, [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::translation (0.5f, 0.0f)); },
+          false },
+    };
+
+    int seed = 1;
+    for (const auto targetFormat : { juce::Image::RGB, juce::Image::ARGB })
+        for (const auto sourceFormat : { juce::Image::RGB, juce::Image::ARGB })
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (std::string (c.name) + (targetFormat == juce::Image::RGB ? " onto RGB" : " onto ARGB")
+                              + (sourceFormat == juce::Image::RGB ? " from RGB" : " from ARGB"));
+                const auto target = noise (targetFormat, 83, 61, ++seed);
+                const auto source = noise (sourceFormat, 57, 44, ++seed);
+                const auto o = drawBothWays (target, source, c.at, c.setup);
+                EXPECT_EQ (o.tookDirectPath, c.direct);
+                std::string where;
+                EXPECT_TRUE (sameBytes (o.byRenderer, o.direct, where)) << where;
+            }
+}
+
+TEST (DirectImageBlit, OtherContextsAndEmptyImagesAreLeftToTheRenderer)
+{
+    const auto source = noise (juce::Image::ARGB, 4, 4, 99);
+    juce::MemoryOutputStream out;
+    juce::LowLevelGraphicsPostScriptRenderer vectorContext (out, "test", 10, 10);
+    juce::Graphics vectorGraphics (vectorContext);
+    EXPECT_FALSE (compui::drawImageDirect (vectorGraphics, source, {}));
+
+    juce::Image image (juce::Image::ARGB, 10, 10, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    EXPECT_FALSE (compui::drawImageDirect (g, juce::Image(), {}));
+}
+
+namespace
+{
+// A component with edges and text that land between pixels, which shows any difference in how a
+// cached drawing is composed.
+struct Drawing : juce::Component
+{
+    int paints = 0;
+    juce::Colour colour { 0xc0ff9d45 };
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.setColour (colour);
+        g.fillRoundedRectangle (getLocalBounds().toFloat().reduced (2.3f), 6.4f);
+        g.setColour (juce::Colours::white.withAlpha (0.7f));
+        g.drawText ("BYPASS", getLocalBounds().toFloat(), juce::Justification::centred);
+    }
+};
+
+struct Window : juce::Component
+{
+    Drawing drawing;
+
+    Window()
+    {
+        setBounds (0, 0, 120, 60);
+        addAndMakeVisible (drawing);
+        drawing.setBounds (13, 9, 90, 37);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff0b0d11)); }
+
+    juce::Image render (float scale = 1.0f)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (120 * scale), juce::roundToInt (60 * scale), true,
+                           juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        paintEntireComponent (g, true);
+        return image;
+    }
+};
+} // namespace
+
+// Buffered by the framework or by BlitCachedImage, a component gives the same pixels, at the screen's
+// scale and when faded, and is drawn again only after it repainted.
+TEST (BlitCachedImage, LooksAsTheFrameworksBufferingAndRedrawsOnlyAfterARepaint)
+{
+    for (const auto& [scale, alpha] : { std::pair { 1.0f, 1.0f }, std::pair { 1.0f, 0.4f }, std::pair { 2.0f, 1.0f } })
+    {
+        SCOPED_TRACE ("scale " + std::to_string (scale) + " alpha " + std::to_string (alpha));
+        Window framework, ours;
+        framework.drawing.setBufferedToImage (true);
+        compui::BlitCachedImage::bufferComponent (ours.drawing);
+        for (auto* w : { &framework, &ours })
+            w->drawing.setAlpha (alpha);
+
+        std::string where;
+        EXPECT_TRUE (sameBytes (framework.render (scale), ours.render (scale), where)) << where;
+
+        const auto paints = ours.drawing.paints;
+        ours.render (scale);
+        EXPECT_EQ (ours.drawing.paints, paints); // kept
+
+        for (auto* w : { &framework, &ours })
+        {
+            w->drawing.colour = juce::Colour (0x806bd9ff);
+            w->drawing.repaint();
+        }
+        EXPECT_TRUE (sameBytes (framework.render (scale), ours.render (scale), where)) << where;
+        EXPECT_EQ (ours.drawing.paints, paints + 1);
+    }
+}
