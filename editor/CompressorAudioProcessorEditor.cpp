@@ -107,11 +107,6 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
         button->setClickingTogglesState (true);
         addAndMakeVisible (*button);
     }
-
-    // The header and strip controls change only when they repaint themselves (state, hover, focus)
-    // or when the window repaints them (light, scale), so a frame blits them from images.
-    for (juce::Component* control : bufferedControls())
-        compui::BlitCachedImage::bufferComponent (*control);
     extScAttachment = makeButtonAttachment (processorRef.apvts, "extSc", extScButton);
     listenAttachment = makeButtonAttachment (processorRef.apvts, "scListen", listenButton);
     autoGainAttachment = makeButtonAttachment (processorRef.apvts, "autoGain", autoGainButton);
@@ -186,11 +181,6 @@ CompressorAudioProcessorEditor::~CompressorAudioProcessorEditor()
     if (thresholdEntry != nullptr)
         thresholdEntry->onGestureStart = nullptr;
     presetBox.onChange = nullptr;
-}
-
-std::array<juce::Component*, 7> CompressorAudioProcessorEditor::bufferedControls()
-{
-    return { &presetBox, &bypassButton, &optionsButton, &extScButton, &listenButton, &autoGainButton, &autoReleaseButton };
 }
 
 int CompressorAudioProcessorEditor::currentMode() const

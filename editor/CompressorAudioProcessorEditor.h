@@ -26,7 +26,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 #include <memory>
 
@@ -131,8 +130,6 @@ private:
     juce::Image windowImage; // paintWindow's drawing once the opening animation is over
     bool windowImageStale = true;
 
-    // The header and strip controls drawn from images of themselves.
-    std::array<juce::Component*, 7> bufferedControls();
     int currentMode() const;
     bool isFetAllNow() const;
 

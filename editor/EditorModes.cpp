@@ -100,10 +100,10 @@ void CompressorAudioProcessorEditor::applyLightColour (juce::Colour light)
         thresholdEntry->repaint();
     }
 
-    // Drawn with the look-and-feel's accent (toggled on, or the focus ring).
-    for (juce::Component* control : bufferedControls())
-        control->repaint();
-    updateNotice.indicator.repaint();
+    // Drawn with the look-and-feel's accent.
+    for (auto* button : { &bypassButton, &extScButton, &listenButton, &autoGainButton, &autoReleaseButton,
+                          &updateNotice.indicator })
+        button->repaint();
     updateNotice.notice.repaint();
 }
 

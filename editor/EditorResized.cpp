@@ -100,8 +100,6 @@ void CompressorAudioProcessorEditor::resized()
     // Text sizes follow the scale even where a control keeps its bounds: drawings kept in images
     // are made again.
     windowImageStale = true;
-    for (juce::Component* control : bufferedControls())
-        control->repaint();
     for (juce::Component* buffered : { static_cast<juce::Component*> (&fetRatioSelector), static_cast<juce::Component*> (&inputKnob),
                                        static_cast<juce::Component*> (&thresholdKnob), static_cast<juce::Component*> (&peakReductionKnob),
                                        static_cast<juce::Component*> (&ratioKnob), static_cast<juce::Component*> (&kneeKnob),

@@ -1,0 +1,116 @@
+// The window keeps some of its drawing in images between frames (its own background and
+// decorations, the knobs, the floating plate) and copies those onto the screen by rows. The
+// picture must be exactly the one the window painted before it did so, byte for byte, in every
+// state that makes the kept images be drawn again: each character, bypass, the three sizes,
+// hovering.
+#include "EditorTestSupport.h"
+
+#include "editor/BlitCachedImage.h"
+
+#include <functional>
+#include <string>
+
+using editortest::EditorOnScreen;
+
+namespace
+{
+juce::Image paintWindow (CompressorAudioProcessorEditor& e)
+{
+    juce::Image image (juce::Image::ARGB, e.getWidth(), e.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    e.paintEntireComponent (g, true);
+    return image;
+}
+
+void forEachDescendant (juce::Component& parent, const std::function<void (juce::Component&)>& fn)
+{
+    for (auto* child : parent.getChildren())
+    {
+        fn (*child);
+        forEachDescendant (*child, fn);
+    }
+}
+
+// The window painted as it was before it kept anything of its own: the knobs, the RATIO selector
+// and the floating plate buffered by the framework, every other child drawn by its own paint, the
+// window's drawing made afresh (as while the opening animation runs, here at its end state). The
+// window's images are put back afterwards.
+juce::Image paintAsTheFrameworkDoes (CompressorAudioProcessorEditor& e)
+{
+    std::vector<juce::Component*> ours;
+    forEachDescendant (e, [&] (juce::Component& c)
+    {
+        if (dynamic_cast<compui::BlitCachedImage*> (c.getCachedComponentImage()) != nullptr)
+            ours.push_back (&c);
+    });
+    for (auto* component : ours)
+    {
+        component->setCachedComponentImage (nullptr);
+        component->setBufferedToImage (true);
+    }
+
+    const auto state = e.introState;
+    const auto elapsed = e.introElapsedMs;
+    e.introState = compui::introRunning;
+    e.introElapsedMs = 1.0e6f; // every group fully shown, nothing moved
+    auto image = paintWindow (e);
+    e.introState = state;
+    e.introElapsedMs = elapsed;
+    for (auto* component : ours)
+        compui::BlitCachedImage::bufferComponent (*component);
+    return image;
+}
+
+// The first place where two images differ, or an empty string.
+std::string firstDifference (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return std::to_string (x) + ", " + std::to_string (y) + ": " + a.getPixelAt (x, y).toString().toStdString()
+                       + " kept, " + b.getPixelAt (x, y).toString().toStdString() + " by the framework";
+    return {};
+}
+} // namespace
+
+TEST (EditorCachedDrawing, KeptImagesShowThePictureTheFrameworkPaints)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height, mode;
+        std::function<void (EditorOnScreen&)> change;
+    };
+    const auto hover = [] (juce::Component& c)
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        source.setScreenPosition (c.getScreenBounds().getCentre().toFloat());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    };
+    const Case cases[] {
+        { "1000x640 clean", 1000, 640, 3, {} },
+        { "1000x640 fet", 1000, 640, 0, {} },
+        { "1000x640 opto, bypassed", 1000, 640, 1, [] (EditorOnScreen& w) { w.hostSets ("bypass", 1.0f); } },
+        { "1000x640 tube, hovering a knob", 1000, 640, 2, [hover] (EditorOnScreen& w) { hover (w.editor->mixKnob); } },
+        { "1000x640 hovering the characters", 1000, 640, 0, [hover] (EditorOnScreen& w) { hover (w.editor->modeSelector); } },
+        { "840x540 fet", 840, 540, 0, {} },
+        { "1600x980 clean", 1600, 980, 3, {} },
+    };
+
+    EditorOnScreen window;
+    auto& e = *window.editor;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        e.setSize (c.width, c.height);
+        window.settleIn (c.mode);
+        if (c.change)
+            c.change (window);
+        window.settle();
+        paintWindow (e); // the kept images are made
+        const auto kept = paintWindow (e);
+        const auto framework = paintAsTheFrameworkDoes (e);
+        EXPECT_EQ (firstDifference (kept, framework), "");
+        window.hostSets ("bypass", 0.0f);
+    }
+}
