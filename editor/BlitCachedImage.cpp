@@ -1,6 +1,5 @@
 #include "editor/BlitCachedImage.h"
 
-#include "editor/DirectImageBlit.h"
 
 namespace compui
 {
@@ -39,11 +38,12 @@ void BlitCachedImage::paint (juce::Graphics& g)
             context.setFill (juce::Colours::black);
         }
         owner.paintEntireComponent (imageGraphics, true);
+        runs.scan (image);
     }
     validArea = bounds;
 
     g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
-    if (image.getBounds() == bounds && drawImageDirect (g, image, {}))
+    if (image.getBounds() == bounds && runs.drawDirect (g, image, {}))
         return;
     g.drawImageTransformed (image,
                             juce::AffineTransform::scale (static_cast<float> (bounds.getWidth()) / static_cast<float> (imageBounds.getWidth()),

@@ -119,38 +119,46 @@ void blendRow (juce::uint8* target, juce::Image::PixelFormat targetFormat, const
         argbOverRgb (target, source, pixels);
 }
 
-bool drawImageDirect (juce::Graphics& g, const juce::Image& image, juce::Point<int> position)
+bool visitTargetRows (juce::Graphics& g, juce::Rectangle<int> area, const TargetRow& row)
 {
     auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
-    if (renderer == nullptr || ! image.isValid())
+    if (renderer == nullptr)
         return false;
 
     auto& state = RendererState::of (*renderer);
     if (state.clip == nullptr)
-        return true; // nothing is visible: drawn as the renderer would draw it
+        return true; // nothing is visible
     const auto* rectangles = dynamic_cast<const RectangleRegion*> (state.clip.get());
     if (rectangles == nullptr || ! state.transform.isOnlyTranslated || state.fillType.colour.getAlpha() != 255
-        || ! isRgbOrArgb (image.getFormat()) || ! isRgbOrArgb (state.image.getFormat()))
+        || ! isRgbOrArgb (state.image.getFormat()))
         return false;
 
-    const auto placed = juce::Rectangle<int> (image.getWidth(), image.getHeight()) + position + state.transform.offset;
-    const auto area = placed.getIntersection (state.image.getBounds());
-    if (area.isEmpty())
+    const auto offset = state.transform.offset;
+    const auto placed = (area + offset).getIntersection (state.image.getBounds());
+    if (placed.isEmpty())
         return true;
 
     const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
     for (const auto& clipRectangle : rectangles->clip)
     {
-        const auto part = clipRectangle.getIntersection (area);
-        if (part.isEmpty())
-            continue;
+        const auto part = clipRectangle.getIntersection (placed);
         for (auto y = part.getY(); y < part.getBottom(); ++y)
-            blendRow (target.getPixelPointer (part.getX(), y), target.pixelFormat,
-                      source.getPixelPointer (part.getX() - placed.getX(), y - placed.getY()), source.pixelFormat,
-                      part.getWidth());
+            row (target.getPixelPointer (part.getX(), y), target.pixelFormat, part.getX() - offset.x, y - offset.y,
+                 part.getWidth());
     }
     return true;
+}
+
+bool drawImageDirect (juce::Graphics& g, const juce::Image& image, juce::Point<int> position)
+{
+    if (! image.isValid() || ! isRgbOrArgb (image.getFormat()))
+        return false;
+    const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
+    return visitTargetRows (g, image.getBounds() + position,
+                            [&] (juce::uint8* pixels, juce::Image::PixelFormat format, int x, int y, int width) {
+                                blendRow (pixels, format, source.getPixelPointer (x - position.x, y - position.y),
+                                          source.pixelFormat, width);
+                            });
 }
 
 void drawImageAtFast (juce::Graphics& g, const juce::Image& image, juce::Point<int> position)

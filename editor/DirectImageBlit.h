@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 namespace compui
 {
 // Draws an image at whole pixels as Graphics::drawImageAt does at full opacity, writing the rows
@@ -13,6 +15,12 @@ namespace compui
 // transform other than a shift by whole pixels, a clip that is not made of whole-pixel rectangles,
 // an opacity below 1, or pixel formats other than RGB and ARGB.
 bool drawImageDirect (juce::Graphics& g, const juce::Image& image, juce::Point<int> position);
+
+// Where drawImageDirect applies, calls 'row' for every visible piece of every row of 'area' (in the
+// context's coordinates) with the target's pixel there, the target's format, and the piece's x, y
+// and width in the context's coordinates, then returns true; otherwise returns false at once.
+using TargetRow = std::function<void (juce::uint8* pixels, juce::Image::PixelFormat format, int x, int y, int width)>;
+bool visitTargetRows (juce::Graphics& g, juce::Rectangle<int> area, const TargetRow& row);
 
 // drawImageDirect where it applies, drawImageAt otherwise.
 void drawImageAtFast (juce::Graphics& g, const juce::Image& image, juce::Point<int> position);

@@ -4,11 +4,13 @@
 // buffering makes them look.
 #include "editor/BlitCachedImage.h"
 #include "editor/DirectImageBlit.h"
+#include "editor/RunCodedImage.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 #include <string>
 
 namespace
@@ -80,16 +82,21 @@ Outcome drawBothWays (const juce::Image& target, const juce::Image& source, juce
 }
 } // namespace
 
-TEST (DirectImageBlit, GivesTheRenderersPixelsForEveryPairingOfFormatsAndClips)
+namespace
 {
-    struct Case
-    {
-        const char* name;
-        juce::Point<int> at;
-        ContextSetup setup;
-        bool direct;
-    };
-    const Case cases[] {
+struct ClipCase
+{
+    const char* name;
+    juce::Point<int> at;
+    ContextSetup setup;
+    bool direct;
+};
+
+// Where an image may land: whole, shifted, clipped in several ways, and contexts the direct path
+// leaves to the renderer.
+std::vector<ClipCase> clipCases()
+{
+    return {
         { "whole target", { 0, 0 }, [] (juce::Graphics&) {}, true },
         { "shifted, partly outside", { -7, 13 }, [] (juce::Graphics&) {}, true },
         { "origin moved and clipped", { 3, 2 }, [] (juce::Graphics& g)
@@ -118,11 +125,15 @@ TEST (DirectImageBlit, GivesTheRenderersPixelsForEveryPairingOfFormatsAndClips)
         { "half a pixel over", { 0, 0 }, [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::translation (0.5f, 0.0f)); },
           false },
     };
+}
+} // namespace
 
+TEST (DirectImageBlit, GivesTheRenderersPixelsForEveryPairingOfFormatsAndClips)
+{
     int seed = 1;
     for (const auto targetFormat : { juce::Image::RGB, juce::Image::ARGB })
         for (const auto sourceFormat : { juce::Image::RGB, juce::Image::ARGB })
-            for (const auto& c : cases)
+            for (const auto& c : clipCases())
             {
                 SCOPED_TRACE (std::string (c.name) + (targetFormat == juce::Image::RGB ? " onto RGB" : " onto ARGB")
                               + (sourceFormat == juce::Image::RGB ? " from RGB" : " from ARGB"));
@@ -132,6 +143,72 @@ TEST (DirectImageBlit, GivesTheRenderersPixelsForEveryPairingOfFormatsAndClips)
                 EXPECT_EQ (o.tookDirectPath, c.direct);
                 std::string where;
                 EXPECT_TRUE (sameBytes (o.byRenderer, o.direct, where)) << where;
+            }
+}
+
+namespace
+{
+// Long runs of each kind of pixel, as a knob's image has them, broken by single pixels of another
+// kind, and rows left empty.
+juce::Image blocks (int width, int height, int seed)
+{
+    auto image = noise (juce::Image::ARGB, width, height, seed);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto band = (x / 9 + y / 5) % 4;
+            if (y % 7 == 3 || band == 0)
+                pixels.setPixelColour (x, y, juce::Colours::transparentBlack);
+            else if (band == 1 && x % 13 != 6)
+                pixels.setPixelColour (x, y, juce::Colour (juce::PixelARGB (255, static_cast<juce::uint8> (4 * x),
+                                                                            static_cast<juce::uint8> (4 * y), 90)));
+        }
+    return image;
+}
+
+void expectRunsGiveTheRenderersPixels (const juce::Image& source, const juce::Image& scanned, const juce::Image& target,
+                                       const ClipCase& c)
+{
+    compui::RunCodedImage runs;
+    runs.scan (scanned);
+    auto byRenderer = target.createCopy(), byRuns = target.createCopy();
+    {
+        juce::Graphics g (byRenderer);
+        c.setup (g);
+        g.drawImageAt (source, c.at.x, c.at.y);
+    }
+    {
+        juce::Graphics g (byRuns);
+        c.setup (g);
+        const auto direct = runs.drawDirect (g, source, c.at);
+        EXPECT_EQ (direct, c.direct);
+        if (! direct)
+            g.drawImageAt (source, c.at.x, c.at.y);
+    }
+    std::string where;
+    EXPECT_TRUE (sameBytes (byRenderer, byRuns, where)) << where;
+}
+} // namespace
+
+// Drawn by its runs, an image gives the renderer's pixels wherever the direct path applies, and is
+// left to the renderer wherever it does not; runs noted for an image of another size are not used.
+TEST (RunCodedImage, GivesTheRenderersPixelsForEveryClipAndTarget)
+{
+    int seed = 500;
+    const std::pair<const char*, juce::Image> sources[] {
+        { "noise", noise (juce::Image::ARGB, 57, 44, 7) },
+        { "blocks", blocks (57, 44, 8) },
+        { "opaque", noise (juce::Image::RGB, 57, 44, 9) },
+    };
+    for (const auto targetFormat : { juce::Image::RGB, juce::Image::ARGB })
+        for (const auto& [name, source] : sources)
+            for (const auto& c : clipCases())
+            {
+                SCOPED_TRACE (std::string (c.name) + " " + name + (targetFormat == juce::Image::RGB ? " onto RGB" : " onto ARGB"));
+                const auto target = noise (targetFormat, 83, 61, ++seed);
+                expectRunsGiveTheRenderersPixels (source, source, target, c);
+                expectRunsGiveTheRenderersPixels (source, blocks (20, 10, ++seed), target, c);
             }
 }
 
