@@ -1,5 +1,6 @@
 #include "editor/CompressorAudioProcessorEditor.h"
 
+#include "editor/BackdropCachedImage.h"
 #include "editor/BlitCachedImage.h"
 #include "editor/KnobFeel.h"
 #include "editor/ModePresentation.h"
@@ -107,6 +108,14 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
         button->setClickingTogglesState (true);
         addAndMakeVisible (*button);
     }
+    // The header's and the strip's controls change far less often than the frames go by: each is
+    // kept with what lies under it and copied while neither changes.
+    for (juce::Component* control : { static_cast<juce::Component*> (&modeSelector), static_cast<juce::Component*> (&presetBox),
+                                      static_cast<juce::Component*> (&bypassButton), static_cast<juce::Component*> (&optionsButton),
+                                      static_cast<juce::Component*> (&scHpfKnob), static_cast<juce::Component*> (&linkKnob),
+                                      static_cast<juce::Component*> (&extScButton), static_cast<juce::Component*> (&listenButton),
+                                      static_cast<juce::Component*> (&autoGainButton), static_cast<juce::Component*> (&autoReleaseButton) })
+        compui::BackdropCachedImage::bufferComponent (*control);
     extScAttachment = makeButtonAttachment (processorRef.apvts, "extSc", extScButton);
     listenAttachment = makeButtonAttachment (processorRef.apvts, "scListen", listenButton);
     autoGainAttachment = makeButtonAttachment (processorRef.apvts, "autoGain", autoGainButton);

@@ -5,6 +5,7 @@
 // hovering.
 #include "EditorTestSupport.h"
 
+#include "editor/BackdropCachedImage.h"
 #include "editor/BlitCachedImage.h"
 
 #include <functional>
@@ -37,17 +38,22 @@ void forEachDescendant (juce::Component& parent, const std::function<void (juce:
 // window's images are put back afterwards.
 juce::Image paintAsTheFrameworkDoes (CompressorAudioProcessorEditor& e)
 {
-    std::vector<juce::Component*> ours;
+    std::vector<juce::Component*> ours, withBackdrop;
     forEachDescendant (e, [&] (juce::Component& c)
     {
         if (dynamic_cast<compui::BlitCachedImage*> (c.getCachedComponentImage()) != nullptr)
             ours.push_back (&c);
+        if (dynamic_cast<compui::BackdropCachedImage*> (c.getCachedComponentImage()) != nullptr)
+            withBackdrop.push_back (&c);
     });
+    EXPECT_FALSE (withBackdrop.empty());
     for (auto* component : ours)
     {
         component->setCachedComponentImage (nullptr);
         component->setBufferedToImage (true);
     }
+    for (auto* component : withBackdrop)
+        component->setCachedComponentImage (nullptr);
 
     const auto state = e.introState;
     const auto elapsed = e.introElapsedMs;
@@ -58,6 +64,8 @@ juce::Image paintAsTheFrameworkDoes (CompressorAudioProcessorEditor& e)
     e.introElapsedMs = elapsed;
     for (auto* component : ours)
         compui::BlitCachedImage::bufferComponent (*component);
+    for (auto* component : withBackdrop)
+        compui::BackdropCachedImage::bufferComponent (*component);
     return image;
 }
 
