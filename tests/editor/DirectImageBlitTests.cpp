@@ -5,6 +5,7 @@
 #include "editor/BlitCachedImage.h"
 #include "editor/DirectImageBlit.h"
 #include "editor/RunCodedImage.h"
+#include "CachedDrawingFixture.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -225,49 +226,7 @@ TEST (DirectImageBlit, OtherContextsAndEmptyImagesAreLeftToTheRenderer)
     EXPECT_FALSE (compui::drawImageDirect (g, juce::Image(), {}));
 }
 
-namespace
-{
-// A component with edges and text that land between pixels, which shows any difference in how a
-// cached drawing is composed.
-struct Drawing : juce::Component
-{
-    int paints = 0;
-    juce::Colour colour { 0xc0ff9d45 };
-
-    void paint (juce::Graphics& g) override
-    {
-        ++paints;
-        g.setColour (colour);
-        g.fillRoundedRectangle (getLocalBounds().toFloat().reduced (2.3f), 6.4f);
-        g.setColour (juce::Colours::white.withAlpha (0.7f));
-        g.drawText ("BYPASS", getLocalBounds().toFloat(), juce::Justification::centred);
-    }
-};
-
-struct Window : juce::Component
-{
-    Drawing drawing;
-
-    Window()
-    {
-        setBounds (0, 0, 120, 60);
-        addAndMakeVisible (drawing);
-        drawing.setBounds (13, 9, 90, 37);
-    }
-
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff0b0d11)); }
-
-    juce::Image render (float scale = 1.0f)
-    {
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (120 * scale), juce::roundToInt (60 * scale), true,
-                           juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        paintEntireComponent (g, true);
-        return image;
-    }
-};
-} // namespace
+using cachetest::Window;
 
 // Buffered by the framework or by BlitCachedImage, a component gives the same pixels, at the screen's
 // scale and when faded, and is drawn again only after it repainted.
