@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+ #include <immintrin.h>
+#endif
+
 namespace compui
 {
 namespace
@@ -42,7 +46,7 @@ forcedinline juce::uint32 over (juce::uint32 source, juce::uint32 target)
         for (int i = 0; i < pixels; ++i)                                                                  \
             t[i] = over (s[i], t[i]);                                                                     \
     }                                                                                                     \
-    attributes void rgbToArgb##suffix (juce::uint8* target, const juce::uint8* source, int pixels)        \
+    [[maybe_unused]] attributes void rgbToArgb##suffix (juce::uint8* target, const juce::uint8* source, int pixels)        \
     {                                                                                                     \
         auto* __restrict t = reinterpret_cast<juce::uint32*> (target);                                    \
         const auto* __restrict s = source;                                                                \
@@ -59,6 +63,28 @@ const bool hasAvx2 = __builtin_cpu_supports ("avx2") != 0;
 #endif
 #undef COMPUI_ROW_LOOPS
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// Four RGB pixels at a time into four ARGB ones by one byte shuffle: the bytes of both forms lie
+// in the same order here (blue, green, red), ARGB adds alpha on top.
+static_assert (juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexG == 1 && juce::PixelRGB::indexR == 2);
+static_assert (juce::PixelARGB::indexB == 0 && juce::PixelARGB::indexG == 1 && juce::PixelARGB::indexR == 2
+               && juce::PixelARGB::indexA == 3);
+__attribute__ ((target ("ssse3"))) void rgbToArgbShuffled (juce::uint8* target, const juce::uint8* source, int pixels)
+{
+    const auto spread = _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const auto alpha = _mm_set1_epi32 (static_cast<int> (0xff000000u));
+    int i = 0;
+    // Each load takes 16 bytes of which 12 are used: the last 4 pixels of the row are done below.
+    for (; i + 6 <= pixels; i += 4)
+    {
+        const auto rgb = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i * 3));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (target + i * 4), _mm_or_si128 (_mm_shuffle_epi8 (rgb, spread), alpha));
+    }
+    rgbToArgbBasic (target + i * 4, source + i * 3, pixels - i);
+}
+const bool hasSsse3 = __builtin_cpu_supports ("ssse3") != 0;
+#endif
+
 void argbOverArgb (juce::uint8* target, const juce::uint8* source, int pixels)
 {
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -71,8 +97,8 @@ void argbOverArgb (juce::uint8* target, const juce::uint8* source, int pixels)
 void rgbToArgb (juce::uint8* target, const juce::uint8* source, int pixels)
 {
 #if defined(__GNUC__) && defined(__x86_64__)
-    if (hasAvx2)
-        return rgbToArgbAvx2 (target, source, pixels);
+    if (hasSsse3)
+        return rgbToArgbShuffled (target, source, pixels);
 #endif
     rgbToArgbBasic (target, source, pixels);
 }
