@@ -6,12 +6,23 @@
 
 namespace compui
 {
-BackdropCachedImage::BackdropCachedImage (juce::Component& c) : owner (c) {}
+BackdropCachedImage::BackdropCachedImage (juce::Component& c, std::unique_ptr<juce::CachedComponentImage> usualDrawing)
+    : owner (c), usual (std::move (usualDrawing))
+{
+}
 
-void BackdropCachedImage::bufferComponent (juce::Component& component)
+void BackdropCachedImage::bufferComponent (juce::Component& component, std::unique_ptr<juce::CachedComponentImage> usualDrawing)
 {
     component.setCachedComponentImage (nullptr);
-    component.setCachedComponentImage (new BackdropCachedImage (component));
+    component.setCachedComponentImage (new BackdropCachedImage (component, std::move (usualDrawing)));
+}
+
+void BackdropCachedImage::paintAsUsual (juce::Graphics& g)
+{
+    if (usual != nullptr)
+        usual->paint (g);
+    else
+        owner.paintEntireComponent (g, false);
 }
 
 namespace
@@ -32,7 +43,7 @@ void BackdropCachedImage::paint (juce::Graphics& g)
     const auto plain = [&]
     {
         pictureValid = false;
-        owner.paintEntireComponent (g, false);
+        paintAsUsual (g);
     };
     if (area.isEmpty() || owner.getAlpha() < 1.0f
         || ! juce::approximatelyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f))
@@ -78,7 +89,7 @@ void BackdropCachedImage::paint (juce::Graphics& g)
     {
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (area);
-        owner.paintEntireComponent (g, false);
+        paintAsUsual (g);
     }
     keep (picture);
     pictureValid = true;
@@ -87,17 +98,23 @@ void BackdropCachedImage::paint (juce::Graphics& g)
 bool BackdropCachedImage::invalidateAll()
 {
     pictureValid = false;
+    if (usual != nullptr)
+        usual->invalidateAll();
     return true;
 }
 
-bool BackdropCachedImage::invalidate (const juce::Rectangle<int>&)
+bool BackdropCachedImage::invalidate (const juce::Rectangle<int>& area)
 {
     pictureValid = false;
+    if (usual != nullptr)
+        usual->invalidate (area);
     return true;
 }
 
 void BackdropCachedImage::releaseResources()
 {
+    if (usual != nullptr)
+        usual->releaseResources();
     backdrop = {};
     picture = {};
     pictureValid = false;

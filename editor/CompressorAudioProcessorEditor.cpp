@@ -89,7 +89,8 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
     for (auto* knob : { &inputKnob, &thresholdKnob, &peakReductionKnob, &ratioKnob, &kneeKnob, &attackKnob,
                         &releaseKnob, &mixKnob, &outputKnob })
     {
-        compui::BlitCachedImage::bufferComponent (*knob);
+        // Kept as an image of itself, and that with the plate under it while neither changes.
+        compui::BackdropCachedImage::bufferComponent (*knob, std::make_unique<compui::BlitCachedImage> (*knob));
         knob->slider.setRepaintsOnMouseActivity (true); // hover rings
         addAndMakeVisible (*knob);
     }

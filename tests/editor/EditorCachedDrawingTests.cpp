@@ -8,6 +8,7 @@
 #include "editor/BackdropCachedImage.h"
 #include "editor/BlitCachedImage.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -38,22 +39,28 @@ void forEachDescendant (juce::Component& parent, const std::function<void (juce:
 // window's images are put back afterwards.
 juce::Image paintAsTheFrameworkDoes (CompressorAudioProcessorEditor& e)
 {
-    std::vector<juce::Component*> ours, withBackdrop;
+    // What each child keeps: an image of itself, a copy with what lies under it, or both.
+    struct Kept
+    {
+        juce::Component* component;
+        bool image, backdrop;
+    };
+    std::vector<Kept> kept;
     forEachDescendant (e, [&] (juce::Component& c)
     {
-        if (dynamic_cast<compui::BlitCachedImage*> (c.getCachedComponentImage()) != nullptr)
-            ours.push_back (&c);
-        if (dynamic_cast<compui::BackdropCachedImage*> (c.getCachedComponentImage()) != nullptr)
-            withBackdrop.push_back (&c);
+        auto* cached = c.getCachedComponentImage();
+        auto* backdrop = dynamic_cast<compui::BackdropCachedImage*> (cached);
+        const auto* image = backdrop != nullptr ? backdrop->getUsualDrawing() : cached;
+        const auto keepsImage = dynamic_cast<const compui::BlitCachedImage*> (image) != nullptr;
+        if (keepsImage || backdrop != nullptr)
+            kept.push_back ({ &c, keepsImage, backdrop != nullptr });
     });
-    EXPECT_FALSE (withBackdrop.empty());
-    for (auto* component : ours)
+    EXPECT_GT (std::count_if (kept.begin(), kept.end(), [] (const Kept& k) { return k.backdrop; }), 0);
+    for (const auto& k : kept)
     {
-        component->setCachedComponentImage (nullptr);
-        component->setBufferedToImage (true);
+        k.component->setCachedComponentImage (nullptr);
+        k.component->setBufferedToImage (k.image);
     }
-    for (auto* component : withBackdrop)
-        component->setCachedComponentImage (nullptr);
 
     const auto state = e.introState;
     const auto elapsed = e.introElapsedMs;
@@ -62,10 +69,14 @@ juce::Image paintAsTheFrameworkDoes (CompressorAudioProcessorEditor& e)
     auto image = paintWindow (e);
     e.introState = state;
     e.introElapsedMs = elapsed;
-    for (auto* component : ours)
-        compui::BlitCachedImage::bufferComponent (*component);
-    for (auto* component : withBackdrop)
-        compui::BackdropCachedImage::bufferComponent (*component);
+    for (const auto& k : kept)
+    {
+        auto drawing = k.image ? std::make_unique<compui::BlitCachedImage> (*k.component) : nullptr;
+        if (k.backdrop)
+            compui::BackdropCachedImage::bufferComponent (*k.component, std::move (drawing));
+        else
+            k.component->setCachedComponentImage (drawing.release());
+    }
     return image;
 }
 
