@@ -198,8 +198,10 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
                  std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
 }
 
+// Every helper of the sample loop is inlined (the lambdas are marked so), so that the loop's state
+// stays in registers.
 template <int mode, int channels>
-void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters)
+[[gnu::flatten]] void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters)
 {
     using namespace lanes;
     constexpr bool feedback = mode != CompressorMode::Clean;
@@ -244,7 +246,7 @@ void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& setti
     // What the first half of a sample hands to the second.
     struct Frame
     {
-        Float4 dry, input, listen, level, output, mix, processing;
+        Float4 dry, input, inputDb, listen, level, output, mix, processing;
     };
 
     // While no ramp runs, the four gains stay at their targets for the whole chunk.
@@ -255,8 +257,32 @@ void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& setti
     steady.mix = splat (mixRamp.getTargetValue());
     steady.processing = splat (bypassRamp.getTargetValue());
 
+    // A source's level in dB, lifted by J and held to -100..+40 dB; a source that is not finite
+    // counts as silence.
+    const auto heldLevel = [&] (Float4 source) noexcept __attribute__ ((always_inline))
+    {
+        const Float4 magnitude = abs (source);
+        Float4 db = fastmath::decibelsFromMagnitude (magnitude);
+        if constexpr (opto)
+            db = db + levelOffset;
+        const Float4 inRange = (quietest <= magnitude) & (magnitude <= loudest);
+        const Float4 bound = select ((loudest < magnitude) & (magnitude <= largest), splat (40.0f), silentLevel);
+        return select (inRange, db, bound);
+    };
+
+    // The linked path detects the louder channel.
+    const auto linkedLevel = [] (Float4 level) noexcept __attribute__ ((always_inline)) { return lowOf (level, max (level, swapPairs (level))); };
+
+    // Without a key or a filter, a feedback character detects its own previous wet sample, whose
+    // level follows from the input's level, the gain change and the shape of the colour
+    // (saturation::levelDbAs): no logarithm waits on the previous sample. Where that form does not
+    // reach, the level is taken from the wet sample itself.
+    const bool levelFromGain = feedback && ! useKey && ! filterOn;
+    const Float4 channelLanes = lanesOf (true, true, false, false);
+    Float4 carriedLevel = heldLevel (previousWet);
+
     // First half of a sample: gains, input, detector source and the level of every path.
-    const auto detect = [&] (int s, Float4 previous) noexcept
+    const auto detect = [&] (int s, Float4 previous) noexcept __attribute__ ((always_inline))
     {
         Frame f = steady;
         Float4 t = inputTarget;
@@ -273,46 +299,80 @@ void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& setti
         inSquares.add (f.dry);
         f.input = f.dry * t;
 
+        if (levelFromGain)
+        {
+            // The level of the previous wet sample is worked out by the previous sample's gain
+            // half; the input's own level is taken here, away from the sample-to-sample path.
+            f.inputDb = fastmath::decibelsFromMagnitude (abs (f.input)) + levelOffset;
+            return f;
+        }
+
         // Detector source: the key, the previous wet sample (feedback) or the input.
         Float4 source = useKey ? loadPair (io.key[0] + s, key1 + s) : (feedback ? previous : f.input);
         if (filterOn)
             source = sidechainFilter.template process<channels> (keep (abs (source) <= largest, source));
         f.listen = keep (abs (source) <= largest, source);
-
-        const Float4 magnitude = abs (source);
-        Float4 db = fastmath::decibelsFromMagnitude (magnitude);
-        if constexpr (opto)
-            db = db + levelOffset;
-        const Float4 inRange = (quietest <= magnitude) & (magnitude <= loudest);
-        const Float4 bound = select ((loudest < magnitude) & (magnitude <= largest), splat (40.0f), silentLevel);
-        const Float4 level = select (inRange, db, bound);
-
-        // The linked path detects the louder channel.
-        f.level = lowOf (level, max (level, swapPairs (level)));
+        f.level = linkedLevel (heldLevel (source));
         return f;
     };
 
-    // Second half: envelopes, gain changes, the wet sample and the output.
-    const auto respond = [&] (int s, const Frame& f) noexcept
+    // What the gain half of a sample hands to the output half.
+    struct Gain
+    {
+        Float4 blended, gained, drive;
+    };
+
+    // Gain half: envelopes, gain changes and the gained sample; without a key or a filter, a
+    // feedback character also works out the level that the next sample detects.
+    const auto respondGain = [&] (const Frame& f) noexcept __attribute__ ((always_inline))
     {
         // Every path's gain change; the channels blend theirs with the linked one.
-        const Float4 envelope = detector.template step<opto> (f.level, previousChange);
-        Float4 change = splat (0.0f);
+        const Float4 envelope = detector.template step<opto, feedback> (f.level, previousChange);
+        GainChangeLanes change { splat (0.0f), splat (0.0f) };
         if constexpr (opto)
-            change = curve.optoChangeDb (envelope);
+            change = curve.optoChange (envelope);
         else if constexpr (computesGain)
-            change = curve.fixedRatioChangeDb (envelope);
-        previousChange = change;
+            change = curve.fixedRatioChange (envelope);
+        previousChange = change.db;
 
         // Full link is the common case; 0 x own + 1 x linked is exactly the linked change.
-        const Float4 blended = fullLink ? broadcast2 (change) : ownShare * change + link * broadcast2 (change);
-        reduction = max (reduction, -blended);
+        const auto blend = [&] (Float4 x) __attribute__ ((always_inline)) { return fullLink ? broadcast2 (x) : ownShare * x + link * broadcast2 (x); };
+        Gain g;
+        g.blended = blend (change.db);
+        reduction = max (reduction, -g.blended);
 
-        const Float4 gained = fastmath::amplify (keep (blended > splat (silenceDb), f.input), blended);
-        const Float4 wet = saturation::applyAs<mode> (gained, drive.at (-blended));
+        // The gain as a power of two: the input is scaled by its exact part while the polynomial
+        // for the rest is worked out.
+        // A feedback character takes the gain's exponent from the curve, which has it ready at
+        // once; a feed-forward one, with no chain to shorten, from the gain change.
+        const Float4 exponent = feedback ? blend (change.exponent) : g.blended * splat (fastmath::log2PerDecibel);
+        const auto power = fastmath::powerOfTwo (exponent);
+        const Float4 scaled = keep (g.blended > splat (silenceDb), f.input) * power.exactPart;
+        g.gained = scaled * power.polynomial;
+        g.drive = drive.at (-g.blended);
+
+        if (levelFromGain)
+        {
+            Float4 outside;
+            const Float4 next = saturation::levelDbAs<mode> (f.inputDb + g.blended, scaled, power.polynomial, g.drive, outside);
+            if (anyLane ((outside | (g.blended <= splat (silenceDb)) | (splat (40.0f) < next)) & channelLanes)) [[unlikely]]
+                carriedLevel = heldLevel (saturation::applyAs<mode> (g.gained, g.drive));
+            else
+                carriedLevel = next;
+        }
+        return g;
+    };
+
+    // Output half: the wet sample, mix, bypass and meters.
+    const auto respondOutput = [&] (int s, const Frame& f, const Gain& g) noexcept __attribute__ ((always_inline))
+    {
+        // Listening to the detector of a feedback character without key or filter is listening
+        // to the previous wet sample.
+        const Float4 listen = levelFromGain ? previousWet : f.listen;
+        const Float4 wet = saturation::applyAs<mode> (g.gained, g.drive);
         previousWet = wet;
 
-        Float4 o = io.listen ? f.listen : f.dry + f.mix * (f.output * wet - f.dry);
+        Float4 o = io.listen ? listen : f.dry + f.mix * (f.output * wet - f.dry);
         o = f.dry + f.processing * (o - f.dry);
         o = keep (abs (o) <= largest, o);
 
@@ -325,11 +385,26 @@ void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& setti
         outSquares.add (o);
     };
 
-    if constexpr (feedback)
+    if (feedback && ! levelFromGain)
     {
-        // Each sample detects the previous one's wet output: one sample at a time.
+        // Each sample detects the previous one's wet output (through the key filter): one sample
+        // at a time.
         for (int s = 0; s < n; ++s)
-            respond (s, detect (s, previousWet));
+        {
+            const Frame f = detect (s, previousWet);
+            respondOutput (s, f, respondGain (f));
+        }
+    }
+    else if (levelFromGain)
+    {
+        // The level of each sample's wet output is worked out before its wet sample: the
+        // sample-to-sample path holds no logarithm and no saturation.
+        for (int s = 0; s < n; ++s)
+        {
+            Frame f = detect (s, previousWet);
+            f.level = linkedLevel (max (carriedLevel, silentLevel));
+            respondOutput (s, f, respondGain (f));
+        }
     }
     else
     {
@@ -343,7 +418,7 @@ void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& setti
             for (int i = 0; i < length; ++i)
                 frames[i] = detect (start + i, previousWet);
             for (int i = 0; i < length; ++i)
-                respond (start + i, frames[i]);
+                respondOutput (start + i, frames[i], respondGain (frames[i]));
         }
     }
 

@@ -54,7 +54,7 @@ inline float drive (int mode, float inputDb, float reductionDb, bool fetAll) noe
 // sample loop. In the engine the drive of a colouring character is never 0 or less: it starts from a
 // positive base and grows with the reduction.
 template <int mode>
-lanes::Float4 applyAs (lanes::Float4 y, lanes::Float4 v) noexcept
+[[gnu::always_inline]] inline lanes::Float4 applyAs (lanes::Float4 y, lanes::Float4 v) noexcept
 {
     using namespace lanes;
     if constexpr (mode == CompressorMode::Fet || mode == CompressorMode::Opto || mode == CompressorMode::Tube)
@@ -82,6 +82,49 @@ lanes::Float4 applyAs (lanes::Float4 y, lanes::Float4 v) noexcept
     else
     {
         return y;
+    }
+}
+
+// The level in dB of the coloured sample, worked out from the level of y (yDb, the input's level
+// plus the gain change) and a decibel correction for the curve, so that the feedback characters
+// need no logarithm of their own output. y comes as its two factors x 2^n and 2^f (see
+// fastmath::powerOfTwo), so that the products of y with the drive's terms are formed beside the
+// polynomial of 2^f. The correction is exact in form and good to about 1e-6 dB near the middle of
+// the curve; where y lies beyond that range, `outside` is set in its lane and the caller takes the
+// logarithm of the coloured sample instead.
+template <int mode>
+[[gnu::always_inline]] inline lanes::Float4 levelDbAs (lanes::Float4 yDb, lanes::Float4 scaled, lanes::Float4 polynomial,
+                                                      lanes::Float4 v, lanes::Float4& outside) noexcept
+{
+    using namespace lanes;
+    const Float4 beyondHold = splat (8.0f) < abs (scaled * polynomial);
+    if constexpr (mode == CompressorMode::Fet)
+    {
+        // tanh (a y (1 + t)) / a with t = 0.08 v y: dB|y| + dB (1 + t) + dB (tanh z / z), z = a y (1 + t).
+        const Float4 a = max (splat (0.5f) * v, splat (0.05f));
+        const Float4 t = ((splat (0.08f) * v) * scaled) * polynomial;
+        const Float4 z = ((a * scaled) * polynomial) * (splat (1.0f) + t);
+        const Float4 w = z * z;
+        outside = beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w);
+        return (yDb + fastmath::logOnePlusDb (t)) + fastmath::logTanhRatioDb (w);
+    }
+    else if constexpr (mode == CompressorMode::Opto || mode == CompressorMode::Tube)
+    {
+        // tanh (k (y + 0.15)) - tanh (0.15 k) = sinh (k y) / (cosh (k (y + 0.15)) cosh (0.15 k)), so
+        // the level is dB|y| + dB (sinh z / z) - dB cosh (k (y + 0.15)) - dB cosh (0.15 k), z = k y.
+        const Float4 k = max (splat (mode == CompressorMode::Opto ? 0.3f : 0.45f) * v, splat (0.05f));
+        const Float4 z = (k * scaled) * polynomial;
+        const Float4 offset = splat (0.15f) * k;
+        const Float4 shifted = z + offset;
+        const Float4 zz = z * z, shifted2 = shifted * shifted;
+        outside = beyondHold | (splat (0.25f) < zz) | (splat (0.25f) < shifted2);
+        const Float4 fixedPart = yDb - fastmath::logCoshDb (offset * offset);
+        return (fixedPart + fastmath::logSinhRatioDb (zz)) - fastmath::logCoshDb (shifted2);
+    }
+    else
+    {
+        outside = beyondHold;
+        return yDb;
     }
 }
 
