@@ -41,6 +41,7 @@ inline float sanitised (float sample) noexcept
 void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    fused = fusedAllowed && __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
 
     const int samples = std::max (1, maximumBlockSize);
     if (dryBuffer.getNumChannels() != 2 || dryBuffer.getNumSamples() != samples)
@@ -179,10 +180,20 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
     ChunkMeters meters;
     const auto run = [&]<int mode>()
     {
-        if (numChannels == 2)
-            runSamples<mode, 2> (io, settings, params.input, meters);
+        if (fused)
+        {
+            if (numChannels == 2)
+                runSamplesFused<mode, 2> (io, settings, params.input, meters);
+            else
+                runSamplesFused<mode, 1> (io, settings, params.input, meters);
+        }
         else
-            runSamples<mode, 1> (io, settings, params.input, meters);
+        {
+            if (numChannels == 2)
+                runSamplesBaseline<mode, 2> (io, settings, params.input, meters);
+            else
+                runSamplesBaseline<mode, 1> (io, settings, params.input, meters);
+        }
     };
 
     switch (params.mode)
@@ -198,10 +209,26 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
                  std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
 }
 
-// Every helper of the sample loop is inlined (the lambdas are marked so), so that the loop's state
-// stays in registers.
+// The two builds of the sample loop. Everything the loop calls is inlined into each (the lambdas
+// are marked so), so that the loop's state stays in registers and the fused build fuses the
+// multiplications and additions of the inlined helpers too (this file is compiled with
+// -ffp-contract=fast, which changes nothing where the processor has no fused multiply-add).
 template <int mode, int channels>
-[[gnu::flatten]] void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters)
+[[gnu::flatten]] void CompressorEngine::runSamplesBaseline (const ChunkIo& io, const ChunkSettings& settings, float inputDb,
+                                                            ChunkMeters& meters)
+{
+    runSamples<mode, channels> (io, settings, inputDb, meters);
+}
+
+template <int mode, int channels>
+[[gnu::flatten, gnu::target ("avx2,fma")]] void CompressorEngine::runSamplesFused (const ChunkIo& io, const ChunkSettings& settings,
+                                                                                  float inputDb, ChunkMeters& meters)
+{
+    runSamples<mode, channels> (io, settings, inputDb, meters);
+}
+
+template <int mode, int channels>
+[[gnu::always_inline]] inline void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters)
 {
     using namespace lanes;
     constexpr bool feedback = mode != CompressorMode::Clean;

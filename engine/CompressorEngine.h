@@ -27,6 +27,11 @@ public:
     void prepare (double newSampleRate, int maximumBlockSize);
     void reset();
 
+    // Whether the sample loop may use fused multiply-add where the processor has it (the default).
+    // Takes effect at the next prepare; both loops give the same sound within -100 dBFS.
+    void allowFusedMultiplyAdd (bool allowed) noexcept { fusedAllowed = allowed; }
+    bool usesFusedMultiplyAdd() const noexcept { return fused; }
+
     // Audio thread, once per block. At most the first two channels are processed; the sidechain is
     // used only with "extSc" on. Never allocates, locks or waits.
     void process (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, const ParamSnapshot& params);
@@ -54,13 +59,20 @@ private:
     void processChunk (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* sidechain,
                        const ParamSnapshot& params);
 
-    // The sample loop, built per character and channel count.
+    // The sample loop, built per character and channel count, and twice over: for every x86-64
+    // processor and for those with fused multiply-add (AVX2 and FMA), chosen once in prepare.
     template <int mode, int channels>
     void runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
+    template <int mode, int channels>
+    [[gnu::flatten]] void runSamplesBaseline (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
+    template <int mode, int channels>
+    [[gnu::flatten, gnu::target ("avx2,fma")]] void runSamplesFused (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
 
     void applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params);
     void storeMeters (float inPeak, double inSum, float outPeak, double outSum, double count, float reduction);
 
+    bool fusedAllowed = true;
+    bool fused = false;
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> dryBuffer;
     std::array<EnvelopeDetector, 3> detectors {}; // left, right, linked

@@ -20,39 +20,57 @@ constexpr float meterToleranceDb = 1.0e-3f;
 
 class GoldenRender : public ::testing::TestWithParam<golden::Case> {};
 
+// Both builds of the sample loop must hold the sound: the one for every x86-64 processor and, where
+// this processor has it, the one with fused multiply-add.
 TEST_P (GoldenRender, MatchesTheStoredRender)
 {
     const auto& c = GetParam();
     const auto stored = golden::read (std::string (VOROVI_ENGINE_GOLDEN_DIR) + "/" + c.name + ".egld");
     ASSERT_TRUE (stored.has_value()) << "missing or unreadable golden file for " << c.name;
 
-    const auto fresh = golden::render (c);
-    ASSERT_EQ (fresh.audio.getNumChannels(), stored->audio.getNumChannels());
-    ASSERT_EQ (fresh.audio.getNumSamples(), stored->audio.getNumSamples());
-    ASSERT_EQ (fresh.meters.size(), stored->meters.size());
+    for (const bool fused : { false, true })
+    {
+        SCOPED_TRACE (fused ? "fused multiply-add build" : "baseline build");
+        const auto fresh = golden::render (c, fused);
+        ASSERT_EQ (fresh.audio.getNumChannels(), stored->audio.getNumChannels());
+        ASSERT_EQ (fresh.audio.getNumSamples(), stored->audio.getNumSamples());
+        ASSERT_EQ (fresh.meters.size(), stored->meters.size());
 
-    float worst = 0.0f;
-    int worstChannel = 0, worstFrame = 0;
-    for (int ch = 0; ch < fresh.audio.getNumChannels(); ++ch)
-        for (int s = 0; s < fresh.audio.getNumSamples(); ++s)
-        {
-            const float difference = std::abs (fresh.audio.getSample (ch, s) - stored->audio.getSample (ch, s));
-            if (! (difference <= worst)) // a NaN counts as the worst
+        float worst = 0.0f;
+        int worstChannel = 0, worstFrame = 0;
+        for (int ch = 0; ch < fresh.audio.getNumChannels(); ++ch)
+            for (int s = 0; s < fresh.audio.getNumSamples(); ++s)
             {
-                worst = std::isnan (difference) ? std::numeric_limits<float>::infinity() : difference;
-                worstChannel = ch;
-                worstFrame = s;
+                const float difference = std::abs (fresh.audio.getSample (ch, s) - stored->audio.getSample (ch, s));
+                if (! (difference <= worst)) // a NaN counts as the worst
+                {
+                    worst = std::isnan (difference) ? std::numeric_limits<float>::infinity() : difference;
+                    worstChannel = ch;
+                    worstFrame = s;
+                }
             }
-        }
-    EXPECT_LE (worst, sampleTolerance) << "channel " << worstChannel << ", frame " << worstFrame;
+        EXPECT_LE (worst, sampleTolerance) << "channel " << worstChannel << ", frame " << worstFrame;
 
-    float worstMeter = 0.0f;
-    for (size_t i = 0; i < fresh.meters.size(); ++i)
-        worstMeter = std::max (worstMeter, std::abs (fresh.meters[i] - stored->meters[i]));
-    EXPECT_LE (worstMeter, meterToleranceDb);
+        float worstMeter = 0.0f;
+        for (size_t i = 0; i < fresh.meters.size(); ++i)
+            worstMeter = std::max (worstMeter, std::abs (fresh.meters[i] - stored->meters[i]));
+        EXPECT_LE (worstMeter, meterToleranceDb);
 
-    std::cout << "[ golden ] " << c.name << ": largest sample difference " << worst << ", meters " << worstMeter
-              << " dB\n";
+        std::cout << "[ golden ] " << c.name << (fused ? " (fused)" : " (baseline)") << ": largest sample difference "
+                  << worst << ", meters " << worstMeter << " dB\n";
+    }
+}
+
+TEST (GoldenRender, FusedBuildIsChosenOnlyWhereAllowed)
+{
+    CompressorEngine engine;
+    engine.allowFusedMultiplyAdd (false);
+    engine.prepare (48000.0, 64);
+    EXPECT_FALSE (engine.usesFusedMultiplyAdd());
+
+    engine.allowFusedMultiplyAdd (true);
+    engine.prepare (48000.0, 64);
+    EXPECT_EQ (engine.usesFusedMultiplyAdd(), __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"));
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, GoldenRender, ::testing::ValuesIn (golden::cases()), CaseName {});

@@ -80,7 +80,9 @@ inline void sprinkleNonFinite (juce::AudioBuffer<float>& buffer)
             buffer.setSample (c, (i * 487 + c * 131) % buffer.getNumSamples(), bad[(i + c) % 3]);
 }
 
-inline Render render (const Case& c)
+// fusedMultiplyAdd false forces the sample loop built for every x86-64 processor; true lets the
+// engine use its fused multiply-add build where the processor has one.
+inline Render render (const Case& c, bool fusedMultiplyAdd = true)
 {
     Render result;
     result.audio = programme (c.channels, c.frames, c.sampleRate, 1);
@@ -92,6 +94,7 @@ inline Render render (const Case& c)
         key = programme (c.key == Key::stereo ? 2 : 1, c.frames, c.sampleRate, 2);
 
     CompressorEngine engine;
+    engine.allowFusedMultiplyAdd (fusedMultiplyAdd);
     engine.prepare (c.sampleRate, c.preparedBlock);
 
     auto params = c.params;
