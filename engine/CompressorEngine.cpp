@@ -354,7 +354,7 @@ template <int mode, int channels>
     const auto respondGain = [&] (const Frame& f) noexcept __attribute__ ((always_inline))
     {
         // Every path's gain change; the channels blend theirs with the linked one.
-        const Float4 envelope = detector.template step<opto, feedback> (f.level, previousChange);
+        const Float4 envelope = detector.template step<opto> (f.level, previousChange);
         GainChangeLanes change { splat (0.0f), splat (0.0f) };
         if constexpr (opto)
             change = curve.optoChange (envelope);

@@ -68,8 +68,8 @@ float EnvelopeDetector::step (float levelDb, float previousGainChangeDb) noexcep
     auto lanes = DetectorLanes::load (*this, *this, *this);
     levelDb = levelDb < -100.0f ? -100.0f : (levelDb > 40.0f ? 40.0f : levelDb);
     const float envelope = mode == CompressorMode::Opto
-                               ? lanes::lane0 (lanes.step<true, false> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb)))
-                               : lanes::lane0 (lanes.step<false, false> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb)));
+                               ? lanes::lane0 (lanes.step<true> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb)))
+                               : lanes::lane0 (lanes.step<false> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb)));
     lanes.store (0, *this);
     return envelope;
 }
@@ -77,7 +77,6 @@ float EnvelopeDetector::step (float levelDb, float previousGainChangeDb) noexcep
 DetectorLanes DetectorLanes::load (const EnvelopeDetector& a, const EnvelopeDetector& b, const EnvelopeDetector& c) noexcept
 {
     const auto gather = [&] (float EnvelopeDetector::*field) { return lanes::make (a.*field, b.*field, c.*field, c.*field); };
-    const auto coefficient = [&] (float EnvelopeDetector::*field) { return DetectorLanes::Coefficient::of (gather (field)); };
 
     DetectorLanes d;
     d.envelope = gather (&EnvelopeDetector::envelopeDb);
@@ -85,14 +84,14 @@ DetectorLanes DetectorLanes::load (const EnvelopeDetector& a, const EnvelopeDete
     d.slow = gather (&EnvelopeDetector::optoSlowDb);
     d.activity = gather (&EnvelopeDetector::activity);
     d.memory = gather (&EnvelopeDetector::memoryDb);
-    d.attack = coefficient (&EnvelopeDetector::attackCoeff);
-    d.release = coefficient (&EnvelopeDetector::releaseCoeff);
-    d.fastRelease = coefficient (&EnvelopeDetector::fastReleaseCoeff);
-    d.slowRelease = coefficient (&EnvelopeDetector::slowReleaseCoeff);
-    d.activityRise = coefficient (&EnvelopeDetector::activityRiseCoeff);
-    d.activityFall = coefficient (&EnvelopeDetector::activityFallCoeff);
-    d.memoryRise = coefficient (&EnvelopeDetector::memoryRiseCoeff);
-    d.memoryFall = coefficient (&EnvelopeDetector::memoryFallCoeff);
+    d.attack = gather (&EnvelopeDetector::attackCoeff);
+    d.release = gather (&EnvelopeDetector::releaseCoeff);
+    d.fastRelease = gather (&EnvelopeDetector::fastReleaseCoeff);
+    d.slowRelease = gather (&EnvelopeDetector::slowReleaseCoeff);
+    d.activityRise = gather (&EnvelopeDetector::activityRiseCoeff);
+    d.activityFall = gather (&EnvelopeDetector::activityFallCoeff);
+    d.memoryRise = gather (&EnvelopeDetector::memoryRiseCoeff);
+    d.memoryFall = gather (&EnvelopeDetector::memoryFallCoeff);
     return d;
 }
 

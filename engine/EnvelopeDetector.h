@@ -49,15 +49,8 @@ struct DetectorLanes
 {
     using Float4 = lanes::Float4;
 
-    // A follower's coefficient c and its complement 1 - c.
-    struct Coefficient
-    {
-        Float4 keep, take;
-        static Coefficient of (Float4 c) noexcept { return { c, lanes::splat (1.0f) - c }; }
-    };
-
     Float4 envelope, fast, slow, activity, memory;
-    Coefficient attack, release, fastRelease, slowRelease, activityRise, activityFall, memoryRise, memoryFall;
+    Float4 attack, release, fastRelease, slowRelease, activityRise, activityFall, memoryRise, memoryFall;
 
     static DetectorLanes load (const EnvelopeDetector& a, const EnvelopeDetector& b, const EnvelopeDetector& c) noexcept;
 
@@ -66,11 +59,7 @@ struct DetectorLanes
 
     // Once per sample: levels in dB, already held to -100..+40 dB, and each path's gain change of
     // the previous sample.
-    // shortChain: the input is the late value (a feedback character's level, which waits on the
-    // previous sample), so each follower is worked out as value x c + input x (1 - c), which leaves
-    // the input one multiplication and one addition; otherwise as (value - input) x c + input, with
-    // fewer operations.
-    template <bool opto, bool shortChain>
+    template <bool opto>
     Float4 step (Float4 levelDb, Float4 previousGainChangeDb) noexcept
     {
         using namespace lanes;
@@ -78,19 +67,19 @@ struct DetectorLanes
 
         if constexpr (opto)
         {
-            fast = follow<shortChain> (fast, x, x > fast, attack, fastRelease);
-            slow = follow<shortChain> (slow, x, x > slow, attack, slowRelease);
+            fast = follow (fast, x, x > fast, attack, fastRelease);
+            slow = follow (slow, x, x > slow, attack, slowRelease);
             envelope = splat (0.55f) * fast + splat (0.45f) * slow;
 
             const Float4 depth = max (-previousGainChangeDb, splat (0.0f));
-            memory = follow<shortChain> (memory, depth, depth > memory, memoryRise, memoryFall);
+            memory = follow (memory, depth, depth > memory, memoryRise, memoryFall);
         }
         else
         {
-            envelope = follow<shortChain> (envelope, x, x > envelope, attack, release);
+            envelope = follow (envelope, x, x > envelope, attack, release);
 
             const Float4 active = keep (previousGainChangeDb < splat (-0.5f), splat (1.0f));
-            activity = follow<shortChain> (activity, active, active > activity, activityRise, activityFall);
+            activity = follow (activity, active, active > activity, activityRise, activityFall);
         }
 
         return envelope;
@@ -99,14 +88,11 @@ struct DetectorLanes
 private:
     // Every follower moves as value = (value - input) x coefficient + input, with the coefficient
     // chosen by whether it rises. Both results are formed and one is chosen, which keeps the
-    // comparison beside the chain of dependent operations instead of in it.
-    template <bool shortChain>
-    static Float4 follow (Float4 value, Float4 input, Float4 rises, Coefficient rise, Coefficient fall) noexcept
+    // comparison beside the chain of dependent operations instead of in it (and lets a fused
+    // multiply-add take each result). A follower at rest on its input stays there exactly.
+    static Float4 follow (Float4 value, Float4 input, Float4 rises, Float4 riseCoeff, Float4 fallCoeff) noexcept
     {
-        using namespace lanes;
-        if constexpr (shortChain)
-            return select (rises, value * rise.keep + input * rise.take, value * fall.keep + input * fall.take);
         const Float4 distance = value - input;
-        return select (rises, distance * rise.keep, distance * fall.keep) + input;
+        return lanes::select (rises, distance * riseCoeff + input, distance * fallCoeff + input);
     }
 };

@@ -72,6 +72,15 @@ inline Float4 notFinite (Float4 x) noexcept
 {
     return { _mm_cmpnle_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v), _mm_set1_ps (3.40282347e38f)) };
 }
+// x as it stands, rounded to single precision: a product passed through here is never fused with
+// the addition that follows it, so arithmetic that must match another implementation step by step
+// gives the same samples in the fused multiply-add build of the sample loop too.
+inline Float4 unfused (Float4 x) noexcept
+{
+    asm ("" : "+x" (x.v));
+    return x;
+}
+
 // ifTrue where the mask is set, +0 elsewhere.
 inline Float4 keep (Float4 mask, Float4 ifTrue) noexcept { return { _mm_and_ps (mask.v, ifTrue.v) }; }
 

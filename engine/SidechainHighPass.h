@@ -5,7 +5,7 @@
 // The sidechain high-pass for the two channels, on lanes 0 and 1: the second-order state-variable
 // filter in topology-preserving-transform form of juce::dsp::StateVariableTPTFilter at its default
 // resonance 1/sqrt(2), with the same coefficients and the same arithmetic in the same order, so that
-// it gives the same samples; on lanes it runs inside the engine's sample loop instead of as a call
+// it gives the same samples (in the fused multiply-add build too); on lanes it runs inside the engine's sample loop instead of as a call
 // per channel and sample. Audio thread only, apart from prepare.
 class SidechainHighPass
 {
@@ -27,16 +27,16 @@ public:
     {
         using namespace lanes;
         const Float4 g4 = splat (g);
-        const Float4 highPass = splat (h) * (x - s1 * splat (g + r2) - s2);
-        const Float4 bandPass = highPass * g4 + s1;
-        const Float4 lowPass = bandPass * g4 + s2;
+        const Float4 highPass = splat (h) * (x - unfused (s1 * splat (g + r2)) - s2);
+        const Float4 bandPass = unfused (highPass * g4) + s1;
+        const Float4 lowPass = unfused (bandPass * g4) + s2;
 
         const Float4 used = lanesOf (true, channels == 2, false, false);
         if (anyLane (notFinite (highPass) & used)) [[unlikely]]
             return processOneByOne (x, channels);
 
-        s1 = select (used, highPass * g4 + bandPass, s1);
-        s2 = select (used, bandPass * g4 + lowPass, s2);
+        s1 = select (used, unfused (highPass * g4) + bandPass, s1);
+        s2 = select (used, unfused (bandPass * g4) + lowPass, s2);
         return channels == 2 ? highPass : broadcast0 (highPass);
     }
 
