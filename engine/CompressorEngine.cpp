@@ -205,6 +205,13 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
         default:                    run.template operator()<-1>(); break;
     }
 
+    // The level meters take whole channels, away from the sample loop.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        lanes::accumulateLevels (io.dry[c], n, meters.inPeak, meters.inSquares);
+        lanes::accumulateLevels (io.main[c], n, meters.outPeak, meters.outSquares);
+    }
+
     storeMeters (meters.inPeak, meters.inSquares, meters.outPeak, meters.outSquares,
                  std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
 }
@@ -266,8 +273,7 @@ template <int mode, int channels>
     Float4 previousWet = make (lastWetSample[0], lastWetSample[second], 0.0f, 0.0f);
     auto inputRamp = inputGain, outputRamp = outputGain, mixRamp = mixAmount, bypassRamp = bypassMix;
 
-    Float4 inPeak = splat (0.0f), outPeak = splat (0.0f), reduction = splat (0.0f);
-    SquareSums inSquares, outSquares;
+    Float4 reduction = splat (0.0f);
     const Float4 largest = splat (std::numeric_limits<float>::max());
 
     // What the first half of a sample hands to the second.
@@ -280,6 +286,7 @@ template <int mode, int channels>
     const bool ramping = inputRamp.isSmoothing() || outputRamp.isSmoothing() || mixRamp.isSmoothing() || bypassRamp.isSmoothing();
     Frame steady;
     const Float4 inputTarget = splat (inputRamp.getTargetValue());
+    const bool fullyWet = ! ramping && ! io.listen && mixRamp.getTargetValue() == 1.0f && bypassRamp.getTargetValue() == 1.0f;
     steady.output = splat (outputRamp.getTargetValue());
     steady.mix = splat (mixRamp.getTargetValue());
     steady.processing = splat (bypassRamp.getTargetValue());
@@ -322,8 +329,6 @@ template <int mode, int channels>
         }
 
         f.dry = loadPair (io.dry[0] + s, dry1 + s);
-        inPeak = max (inPeak, abs (f.dry));
-        inSquares.add (f.dry);
         f.input = f.dry * t;
 
         if (levelFromGain)
@@ -390,7 +395,7 @@ template <int mode, int channels>
         return g;
     };
 
-    // Output half: the wet sample, mix, bypass and meters.
+    // Output half: the wet sample, mix and bypass.
     const auto respondOutput = [&] (int s, const Frame& f, const Gain& g) noexcept __attribute__ ((always_inline))
     {
         // Listening to the detector of a feedback character without key or filter is listening
@@ -399,17 +404,24 @@ template <int mode, int channels>
         const Float4 wet = saturation::applyAs<mode> (g.gained, g.drive);
         previousWet = wet;
 
-        Float4 o = io.listen ? listen : f.dry + f.mix * (f.output * wet - f.dry);
-        o = f.dry + f.processing * (o - f.dry);
-        o = keep (abs (o) <= largest, o);
+        Float4 o;
+        if (fullyWet)
+        {
+            // Fully wet, not bypassed and no ramp running: the output is the wet sample at the
+            // output gain (which is finite, as the wet sample is).
+            o = f.output * wet;
+        }
+        else
+        {
+            o = io.listen ? listen : f.dry + f.mix * (f.output * wet - f.dry);
+            o = f.dry + f.processing * (o - f.dry);
+            o = keep (abs (o) <= largest, o);
+        }
 
         if constexpr (channels == 2)
             storePair (o, io.main[0] + s, main1 + s);
         else
             storeLane0 (o, io.main[0] + s);
-
-        outPeak = max (outPeak, abs (o));
-        outSquares.add (o);
     };
 
     if (feedback && ! levelFromGain)
@@ -465,7 +477,5 @@ template <int mode, int channels>
     mixAmount = mixRamp;
     bypassMix = bypassRamp;
 
-    const auto both = [] (Float4 x) { return channels == 2 ? std::max (lane0 (x), lane1 (x)) : lane0 (x); };
-    const auto sum = [] (const SquareSums& sums) { return channels == 2 ? sums.lane0() + sums.lane1() : sums.lane0(); };
-    meters = { both (inPeak), sum (inSquares), both (outPeak), sum (outSquares), both (reduction) };
+    meters.reduction = channels == 2 ? std::max (lane0 (reduction), lane1 (reduction)) : lane0 (reduction);
 }

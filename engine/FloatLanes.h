@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #if ! (defined(__SSE2__) || defined(_M_X64))
@@ -106,6 +107,33 @@ struct SquareSums
     double lane0() const noexcept { return _mm_cvtsd_f64 (v); }
     double lane1() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
 };
+
+// Folds count samples into a running peak magnitude and a running sum of squares (in double
+// precision), four samples at a time.
+inline void accumulateLevels (const float* samples, int count, float& peak, double& squares) noexcept
+{
+    Float4 peaks = splat (0.0f);
+    SquareSums low, high;
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const Float4 x { _mm_loadu_ps (samples + i) };
+        peaks = max (peaks, abs (x));
+        low.add (x);
+        high.add (Float4 { _mm_movehl_ps (x.v, x.v) });
+    }
+    float lanePeaks[4];
+    _mm_storeu_ps (lanePeaks, peaks.v);
+    double sum = low.lane0() + low.lane1() + high.lane0() + high.lane1();
+    float top = std::max (std::max (lanePeaks[0], lanePeaks[1]), std::max (lanePeaks[2], lanePeaks[3]));
+    for (; i < count; ++i)
+    {
+        top = std::max (top, samples[i] < 0.0f ? -samples[i] : samples[i]);
+        sum += static_cast<double> (samples[i]) * samples[i];
+    }
+    peak = std::max (peak, top);
+    squares += sum;
+}
 
 inline Int4 bitsOf (Float4 a) noexcept { return { _mm_castps_si128 (a.v) }; }
 inline Float4 fromBits (Int4 a) noexcept { return { _mm_castsi128_ps (a.v) }; }
