@@ -351,7 +351,7 @@ template <int mode, int channels>
     // What the gain half of a sample hands to the output half.
     struct Gain
     {
-        Float4 blended, gained, drive;
+        Float4 blended, gained, drive, wet;
     };
 
     // Gain half: envelopes, gain changes and the gained sample; without a key or a filter, a
@@ -385,12 +385,17 @@ template <int mode, int channels>
 
         if (levelFromGain)
         {
-            Float4 outside;
-            const Float4 next = saturation::levelDbAs<mode> (f.inputDb + g.blended, scaled, power.polynomial, g.drive, outside);
-            if (anyLane ((outside | (g.blended <= splat (silenceDb)) | (splat (40.0f) < next)) & channelLanes)) [[unlikely]]
-                carriedLevel = heldLevel (saturation::applyAs<mode> (g.gained, g.drive));
+            const auto near = saturation::nearMiddleAs<mode> (f.inputDb + g.blended, scaled, power.polynomial, g.drive);
+            if (anyLane ((near.outside | (g.blended <= splat (silenceDb)) | (splat (40.0f) < near.levelDb)) & channelLanes)) [[unlikely]]
+            {
+                g.wet = saturation::applyAs<mode> (g.gained, g.drive);
+                carriedLevel = heldLevel (g.wet);
+            }
             else
-                carriedLevel = next;
+            {
+                g.wet = near.wet;
+                carriedLevel = near.levelDb;
+            }
         }
         return g;
     };
@@ -401,7 +406,7 @@ template <int mode, int channels>
         // Listening to the detector of a feedback character without key or filter is listening
         // to the previous wet sample.
         const Float4 listen = levelFromGain ? previousWet : f.listen;
-        const Float4 wet = saturation::applyAs<mode> (g.gained, g.drive);
+        const Float4 wet = levelFromGain ? g.wet : saturation::applyAs<mode> (g.gained, g.drive);
         previousWet = wet;
 
         Float4 o;

@@ -92,6 +92,10 @@ DetectorLanes DetectorLanes::load (const EnvelopeDetector& a, const EnvelopeDete
     d.activityFall = gather (&EnvelopeDetector::activityFallCoeff);
     d.memoryRise = gather (&EnvelopeDetector::memoryRiseCoeff);
     d.memoryFall = gather (&EnvelopeDetector::memoryFallCoeff);
+    d.fastShareAttack = lanes::splat (0.55f) * d.attack;
+    d.fastShareRelease = lanes::splat (0.55f) * d.fastRelease;
+    d.slowShareAttack = lanes::splat (0.45f) * d.attack;
+    d.slowShareRelease = lanes::splat (0.45f) * d.slowRelease;
     return d;
 }
 

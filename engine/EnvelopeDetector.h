@@ -51,6 +51,8 @@ struct DetectorLanes
 
     Float4 envelope, fast, slow, activity, memory;
     Float4 attack, release, fastRelease, slowRelease, activityRise, activityFall, memoryRise, memoryFall;
+    // Opto's coefficients times the shares of its two stages in the envelope.
+    Float4 fastShareAttack, fastShareRelease, slowShareAttack, slowShareRelease;
 
     static DetectorLanes load (const EnvelopeDetector& a, const EnvelopeDetector& b, const EnvelopeDetector& c) noexcept;
 
@@ -67,9 +69,16 @@ struct DetectorLanes
 
         if constexpr (opto)
         {
-            fast = follow (fast, x, x > fast, attack, fastRelease);
-            slow = follow (slow, x, x > slow, attack, slowRelease);
-            envelope = splat (0.55f) * fast + splat (0.45f) * slow;
+            // The envelope, 0.55 x fast + 0.45 x slow, is formed from the same distances as the
+            // two stages rather than from their results, so that it waits on the level for one
+            // follower step and one addition.
+            const Float4 fastDistance = fast - x, slowDistance = slow - x;
+            const Float4 fastRises = x > fast, slowRises = x > slow;
+            fast = lanes::select (fastRises, fastDistance * attack + x, fastDistance * fastRelease + x);
+            slow = lanes::select (slowRises, slowDistance * attack + x, slowDistance * slowRelease + x);
+            const Float4 fastShare = splat (0.55f) * x, slowShare = splat (0.45f) * x;
+            envelope = lanes::select (fastRises, fastDistance * fastShareAttack + fastShare, fastDistance * fastShareRelease + fastShare)
+                       + lanes::select (slowRises, slowDistance * slowShareAttack + slowShare, slowDistance * slowShareRelease + slowShare);
 
             const Float4 depth = max (-previousGainChangeDb, splat (0.0f));
             memory = follow (memory, depth, depth > memory, memoryRise, memoryFall);

@@ -91,10 +91,17 @@ inline Float4 scaledTanh (Float4 u, Float4 a, Float4 inverseA) noexcept
 
 inline Float4 tanh (Float4 z) noexcept { return scaledTanh (z, splat (1.0f), splat (1.0f)); }
 
-// The decibel shape of the saturation curves near their middle, for the colouring characters'
-// level feedback (SaturationColour.h): each is a short polynomial without constant term, valid on a
-// small range of its argument only (the caller falls back to the general path outside it). Error
-// bounds hold against the C library in double precision over the whole stated range.
+// The shape of the saturation curves near their middle, for the colouring characters' level
+// feedback (SaturationColour.h): each is a short polynomial, valid on a small range of its argument
+// only (the caller falls back to the general path outside it). Error bounds hold against the C
+// library in double precision over the whole stated range.
+
+// tanh (z) / z for w = z^2 in 0..1/4: within 1e-7 relative.
+inline Float4 tanhRatio (Float4 w) noexcept
+{
+    return (splat (0.999999986757f) + splat (-0.333330679444f) * w)
+           + (w * w) * ((splat (0.133247505048f) + splat (-0.0529842388285f) * w) + (w * w) * splat (0.0171313444313f));
+}
 
 // 20 log10 (cosh z) for w = z^2 in 0..1/4: within 4e-7 dB.
 inline Float4 logCoshDb (Float4 w) noexcept

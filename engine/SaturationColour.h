@@ -85,46 +85,57 @@ template <int mode>
     }
 }
 
-// The level in dB of the coloured sample, worked out from the level of y (yDb, the input's level
-// plus the gain change) and a decibel correction for the curve, so that the feedback characters
-// need no logarithm of their own output. y comes as its two factors x 2^n and 2^f (see
+// The coloured sample near the middle of the curve, and its level in dB.
+struct NearMiddle
+{
+    lanes::Float4 wet, levelDb, outside;
+};
+
+// The coloured sample and its level in dB, for the feedback characters' sample loop: the level is
+// the level of y (yDb, the input's level plus the gain change) plus a decibel correction for the
+// curve, so that the next sample's detector needs no logarithm of this one's output, and both are
+// short polynomials without a division. y comes as its two factors x 2^n and 2^f (see
 // fastmath::powerOfTwo), so that the products of y with the drive's terms are formed beside the
-// polynomial of 2^f. The correction is exact in form and good to about 1e-6 dB near the middle of
-// the curve; where y lies beyond that range, `outside` is set in its lane and the caller takes the
-// logarithm of the coloured sample instead.
+// polynomial of 2^f. Both forms are exact rewritings of the curve, good to about 1e-7 of the sample
+// and 1e-6 dB near its middle; where y lies beyond that, `outside` is set in its lane and the
+// caller takes applyAs and the logarithm of its result instead.
 template <int mode>
-[[gnu::always_inline]] inline lanes::Float4 levelDbAs (lanes::Float4 yDb, lanes::Float4 scaled, lanes::Float4 polynomial,
-                                                      lanes::Float4 v, lanes::Float4& outside) noexcept
+[[gnu::always_inline]] inline NearMiddle nearMiddleAs (lanes::Float4 yDb, lanes::Float4 scaled, lanes::Float4 polynomial,
+                                                      lanes::Float4 v) noexcept
 {
     using namespace lanes;
-    const Float4 beyondHold = splat (8.0f) < abs (scaled * polynomial);
+    const Float4 y = scaled * polynomial;
+    const Float4 beyondHold = splat (8.0f) < abs (y);
     if constexpr (mode == CompressorMode::Fet)
     {
-        // tanh (a y (1 + t)) / a with t = 0.08 v y: dB|y| + dB (1 + t) + dB (tanh z / z), z = a y (1 + t).
+        // tanh (a y (1 + t)) / a with t = 0.08 v y: with z = a y (1 + t), the sample is
+        // y (1 + t) tanh (z) / z and its level dB|y| + dB (1 + t) + dB (tanh z / z).
         const Float4 a = max (splat (0.5f) * v, splat (0.05f));
         const Float4 t = ((splat (0.08f) * v) * scaled) * polynomial;
         const Float4 z = ((a * scaled) * polynomial) * (splat (1.0f) + t);
         const Float4 w = z * z;
-        outside = beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w);
-        return (yDb + fastmath::logOnePlusDb (t)) + fastmath::logTanhRatioDb (w);
+        return { (y * (splat (1.0f) + t)) * fastmath::tanhRatio (w),
+                 (yDb + fastmath::logOnePlusDb (t)) + fastmath::logTanhRatioDb (w),
+                 beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w) };
     }
     else if constexpr (mode == CompressorMode::Opto || mode == CompressorMode::Tube)
     {
-        // tanh (k (y + 0.15)) - tanh (0.15 k) = sinh (k y) / (cosh (k (y + 0.15)) cosh (0.15 k)), so
-        // the level is dB|y| + dB (sinh z / z) - dB cosh (k (y + 0.15)) - dB cosh (0.15 k), z = k y.
+        // With z = k y, b = 0.15 k and c = z + b, tanh (c) - tanh (b) = tanh (z) (1 - tanh c tanh b)
+        // = sinh (z) / (cosh c cosh b): the sample is y (tanh z / z) (1 - tanh c tanh b) and its
+        // level dB|y| + dB (sinh z / z) - dB cosh c - dB cosh b.
         const Float4 k = max (splat (mode == CompressorMode::Opto ? 0.3f : 0.45f) * v, splat (0.05f));
         const Float4 z = (k * scaled) * polynomial;
-        const Float4 offset = splat (0.15f) * k;
-        const Float4 shifted = z + offset;
-        const Float4 zz = z * z, shifted2 = shifted * shifted;
-        outside = beyondHold | (splat (0.25f) < zz) | (splat (0.25f) < shifted2);
-        const Float4 fixedPart = yDb - fastmath::logCoshDb (offset * offset);
-        return (fixedPart + fastmath::logSinhRatioDb (zz)) - fastmath::logCoshDb (shifted2);
+        const Float4 b = splat (0.15f) * k;
+        const Float4 c = z + b;
+        const Float4 zz = z * z, bb = b * b, cc = c * c;
+        const Float4 tanhProduct = (c * b) * (fastmath::tanhRatio (cc) * fastmath::tanhRatio (bb));
+        return { (y * fastmath::tanhRatio (zz)) * (splat (1.0f) - tanhProduct),
+                 ((yDb - fastmath::logCoshDb (bb)) + fastmath::logSinhRatioDb (zz)) - fastmath::logCoshDb (cc),
+                 beyondHold | (splat (0.25f) < zz) | (splat (0.25f) < cc) };
     }
     else
     {
-        outside = beyondHold;
-        return yDb;
+        return { y, yDb, beyondHold };
     }
 }
 
