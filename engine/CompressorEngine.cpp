@@ -45,7 +45,10 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize)
 
     const int samples = std::max (1, maximumBlockSize);
     if (dryBuffer.getNumChannels() != 2 || dryBuffer.getNumSamples() != samples)
+    {
         dryBuffer.setSize (2, samples);
+        dryLevelBuffer.setSize (2, samples);
+    }
 
     for (auto& detector : detectors)
         detector.prepare (sampleRate);
@@ -307,11 +310,35 @@ template <int mode, int channels>
     // The linked path detects the louder channel.
     const auto linkedLevel = [] (Float4 level) noexcept __attribute__ ((always_inline)) { return lowOf (level, max (level, swapPairs (level))); };
 
+    // The same, with the levels first held above silence: lanes (L, R, L, R) held, then each
+    // lane's maximum with (L, R, R, L), which leaves L and R in lanes 0 and 1 and the louder in 2
+    // and 3, in two steps.
+    const auto heldLinkedLevel = [&] (Float4 level) noexcept __attribute__ ((always_inline))
+    {
+        return max (max (lowOf (level, level), silentLevel), pairThenSwapped (level));
+    };
+
     // Without a key or a filter, a feedback character detects its own previous wet sample, whose
     // level follows from the input's level, the gain change and the shape of the colour
     // (saturation::levelDbAs): no logarithm waits on the previous sample. Where that form does not
     // reach, the level is taken from the wet sample itself.
     const bool levelFromGain = feedback && ! useKey && ! filterOn;
+
+    // Their input's level, dB|dry| + dB (input gain), from the dry levels of the whole chunk, taken
+    // four samples at a time beforehand.
+    const float* dryLevel0 = dryLevelBuffer.getReadPointer (0);
+    const float* dryLevel1 = dryLevelBuffer.getReadPointer (channels - 1);
+    const Float4 inputLevelOffset = fastmath::decibelsFromMagnitude (inputTarget) + levelOffset;
+    if (levelFromGain && ! ramping)
+        for (int c = 0; c < channels; ++c)
+        {
+            float* levels = dryLevelBuffer.getWritePointer (c);
+            int s = 0;
+            for (; s + 4 <= n; s += 4)
+                _mm_storeu_ps (levels + s, fastmath::decibelsFromMagnitude (abs (Float4 { _mm_loadu_ps (io.dry[c] + s) })).v);
+            for (; s < n; ++s)
+                levels[s] = fastmath::decibelsFromMagnitude (std::abs (io.dry[c][s]));
+        }
     const Float4 channelLanes = lanesOf (true, true, false, false);
     Float4 carriedLevel = heldLevel (previousWet);
 
@@ -334,8 +361,9 @@ template <int mode, int channels>
         if (levelFromGain)
         {
             // The level of the previous wet sample is worked out by the previous sample's gain
-            // half; the input's own level is taken here, away from the sample-to-sample path.
-            f.inputDb = fastmath::decibelsFromMagnitude (abs (f.input)) + levelOffset;
+            // half; the input's own level comes from the dry level and the input gain.
+            f.inputDb = ramping ? fastmath::decibelsFromMagnitude (abs (f.input)) + levelOffset
+                                : loadPair (dryLevel0 + s, dryLevel1 + s) + inputLevelOffset;
             return f;
         }
 
@@ -385,7 +413,8 @@ template <int mode, int channels>
 
         if (levelFromGain)
         {
-            const auto near = saturation::nearMiddleAs<mode> (f.inputDb + g.blended, scaled, power.polynomial, g.drive);
+            const auto near = saturation::nearMiddleAs<mode> (f.inputDb + g.blended, f.input * power.exactPart, power.polynomial,
+                                                              drive, -g.blended);
             if (anyLane ((near.outside | (g.blended <= splat (silenceDb)) | (splat (40.0f) < near.levelDb)) & channelLanes)) [[unlikely]]
             {
                 g.wet = saturation::applyAs<mode> (g.gained, g.drive);
@@ -446,7 +475,7 @@ template <int mode, int channels>
         for (int s = 0; s < n; ++s)
         {
             Frame f = detect (s, previousWet);
-            f.level = linkedLevel (max (carriedLevel, silentLevel));
+            f.level = heldLinkedLevel (carriedLevel);
             respondOutput (s, f, respondGain (f));
         }
     }

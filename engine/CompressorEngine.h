@@ -75,6 +75,7 @@ private:
     bool fused = false;
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> dryLevelBuffer; // the dry samples' levels in dB, for the feedback characters
     std::array<EnvelopeDetector, 3> detectors {}; // left, right, linked
     float channelGainReductionDb[2] {};
     float linkedGainReductionDb = 0.0f;

@@ -76,7 +76,8 @@ struct DetectorLanes
             const Float4 fastRises = x > fast, slowRises = x > slow;
             fast = lanes::select (fastRises, fastDistance * attack + x, fastDistance * fastRelease + x);
             slow = lanes::select (slowRises, slowDistance * attack + x, slowDistance * slowRelease + x);
-            const Float4 fastShare = splat (0.55f) * x, slowShare = splat (0.45f) * x;
+            // (The shares of x are rounded on their own, so that each follower step fuses with them.)
+            const Float4 fastShare = lanes::unfused (splat (0.55f) * x), slowShare = lanes::unfused (splat (0.45f) * x);
             envelope = lanes::select (fastRises, fastDistance * fastShareAttack + fastShare, fastDistance * fastShareRelease + fastShare)
                        + lanes::select (slowRises, slowDistance * slowShareAttack + slowShare, slowDistance * slowShareRelease + slowShare);
 

@@ -45,6 +45,8 @@ inline Float4 broadcast0 (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v
 inline Float4 broadcast2 (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 2, 2, 2)) }; }
 // Lanes 0 and 1 kept, lanes 2 and 3 replaced by lanes 0 and 1 of y.
 inline Float4 lowOf (Float4 x, Float4 y) noexcept { return { _mm_movelh_ps (x.v, y.v) }; }
+// Lanes 0 and 1 kept, then lanes 1 and 0.
+inline Float4 pairThenSwapped (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 1, 0)) }; }
 // Lane 0 and lane 1 swapped (lanes 2 and 3 likewise).
 inline Float4 swapPairs (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 3, 0, 1)) }; }
 

@@ -95,17 +95,15 @@ struct GainCurveLanes
     GainChangeLanes optoChange (Float4 envelopeDb) const noexcept
     {
         using namespace lanes;
+        // Worked out as a power of two first (the gain waits for it), then in dB.
+        constexpr float scale = fastmath::log2PerDecibel;
         const Float4 d = envelopeDb - kneeOnset;
         const Float4 aboveKnee = d > splat (12.0f), upperKnee = d > splat (6.0f), inKnee = d > splat (0.0f);
-        const Float4 quotient = splat (10.8f) / d;
-        const auto change = [&] (float scale)
-        {
-            const Float4 straight = (splat (6.6f * scale) - splat (0.8f * scale) * d) - splat (scale) * quotient;
-            const Float4 knee = select (upperKnee, (d * splat (scale / 24.0f)) * (splat (1.8f) - splat (0.8f) * d),
-                                        (d * d) * splat (-scale / 48.0f));
-            return select (aboveKnee, straight, keep (inKnee, knee));
-        };
-        return { change (1.0f), change (fastmath::log2PerDecibel) };
+        const Float4 straight = (splat (6.6f * scale) - splat (0.8f * scale) * d) - splat (10.8f * scale) / d;
+        const Float4 knee = select (upperKnee, (d * splat (scale / 24.0f)) * (splat (1.8f) - splat (0.8f) * d),
+                                    (d * d) * splat (-scale / 48.0f));
+        const Float4 exponent = select (aboveKnee, straight, keep (inKnee, knee));
+        return { exponent * splat (1.0f / scale), exponent };
     }
 
     Float4 fixedRatioChangeDb (Float4 envelopeDb) const noexcept { return fixedRatioChange (envelopeDb).db; }

@@ -42,6 +42,12 @@ struct DriveLanes
     {
         return lanes::min ((base + perDb * reductionDb) * factor, lanes::splat (3.0f));
     }
+
+    // The drive before it is held to 3, in one step from the reduction.
+    lanes::Float4 unheldAt (lanes::Float4 reductionDb) const noexcept
+    {
+        return (base * factor) + (perDb * factor) * reductionDb;
+    }
 };
 
 // Drive for a reduction of reductionDb (positive dB); 0 means no colour.
@@ -96,16 +102,19 @@ struct NearMiddle
 // curve, so that the next sample's detector needs no logarithm of this one's output, and both are
 // short polynomials without a division. y comes as its two factors x 2^n and 2^f (see
 // fastmath::powerOfTwo), so that the products of y with the drive's terms are formed beside the
-// polynomial of 2^f. Both forms are exact rewritings of the curve, good to about 1e-7 of the sample
+// polynomial of 2^f, and the drive comes as its rule and the reduction. Both forms are exact
+// rewritings of the curve, good to about 1e-7 of the sample
 // and 1e-6 dB near its middle; where y lies beyond that, `outside` is set in its lane and the
 // caller takes applyAs and the logarithm of its result instead.
 template <int mode>
 [[gnu::always_inline]] inline NearMiddle nearMiddleAs (lanes::Float4 yDb, lanes::Float4 scaled, lanes::Float4 polynomial,
-                                                      lanes::Float4 v) noexcept
+                                                      const DriveLanes& drive, lanes::Float4 reductionDb) noexcept
 {
     using namespace lanes;
     const Float4 y = scaled * polynomial;
-    const Float4 beyondHold = splat (8.0f) < abs (y);
+    // A drive above 3, which the curve holds at 3, counts as beyond the middle too.
+    const Float4 v = drive.unheldAt (reductionDb);
+    const Float4 beyondHold = (splat (8.0f) < abs (y)) | (splat (3.0f) < v);
     if constexpr (mode == CompressorMode::Fet)
     {
         // tanh (a y (1 + t)) / a with t = 0.08 v y: with z = a y (1 + t), the sample is
@@ -126,7 +135,7 @@ template <int mode>
         const Float4 k = max (splat (mode == CompressorMode::Opto ? 0.3f : 0.45f) * v, splat (0.05f));
         const Float4 z = (k * scaled) * polynomial;
         const Float4 b = splat (0.15f) * k;
-        const Float4 c = z + b;
+        const Float4 c = (k * scaled) * polynomial + b;
         const Float4 zz = z * z, bb = b * b, cc = c * c;
         const Float4 tanhProduct = (c * b) * (fastmath::tanhRatio (cc) * fastmath::tanhRatio (bb));
         return { (y * fastmath::tanhRatio (zz)) * (splat (1.0f) - tanhProduct),
