@@ -387,12 +387,12 @@ template <int mode, int channels>
     const auto respondGain = [&] (const Frame& f) noexcept __attribute__ ((always_inline))
     {
         // Every path's gain change; the channels blend theirs with the linked one.
-        const Float4 envelope = detector.template step<opto> (f.level, previousChange);
+        const Float4 overOnset = detector.template step<opto> (f.level, previousChange, curve.kneeOnset);
         GainChangeLanes change { splat (0.0f), splat (0.0f) };
         if constexpr (opto)
-            change = curve.optoChange (envelope);
+            change = curve.optoChange (overOnset);
         else if constexpr (computesGain)
-            change = curve.fixedRatioChange (envelope);
+            change = curve.fixedRatioChange (overOnset);
         previousChange = change.db;
 
         // Full link is the common case; 0 x own + 1 x linked is exactly the linked change.

@@ -68,8 +68,8 @@ float EnvelopeDetector::step (float levelDb, float previousGainChangeDb) noexcep
     auto lanes = DetectorLanes::load (*this, *this, *this);
     levelDb = levelDb < -100.0f ? -100.0f : (levelDb > 40.0f ? 40.0f : levelDb);
     const float envelope = mode == CompressorMode::Opto
-                               ? lanes::lane0 (lanes.step<true> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb)))
-                               : lanes::lane0 (lanes.step<false> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb)));
+                               ? lanes::lane0 (lanes.step<true> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb), lanes::splat (0.0f)))
+                               : lanes::lane0 (lanes.step<false> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb), lanes::splat (0.0f)));
     lanes.store (0, *this);
     return envelope;
 }

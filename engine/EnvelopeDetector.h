@@ -61,11 +61,14 @@ struct DetectorLanes
 
     // Once per sample: levels in dB, already held to -100..+40 dB, and each path's gain change of
     // the previous sample.
+    // Returns the new envelope less offset (the gain curves take it from the onset of their
+    // knee), worked out beside the envelope itself so that it costs no step of its own.
     template <bool opto>
-    Float4 step (Float4 levelDb, Float4 previousGainChangeDb) noexcept
+    Float4 step (Float4 levelDb, Float4 previousGainChangeDb, Float4 offset) noexcept
     {
         using namespace lanes;
         const Float4 x = levelDb;
+        Float4 relative;
 
         if constexpr (opto)
         {
@@ -78,21 +81,25 @@ struct DetectorLanes
             slow = lanes::select (slowRises, slowDistance * attack + x, slowDistance * slowRelease + x);
             // (The shares of x are rounded on their own, so that each follower step fuses with them.)
             const Float4 fastShare = lanes::unfused (splat (0.55f) * x), slowShare = lanes::unfused (splat (0.45f) * x);
-            envelope = lanes::select (fastRises, fastDistance * fastShareAttack + fastShare, fastDistance * fastShareRelease + fastShare)
-                       + lanes::select (slowRises, slowDistance * slowShareAttack + slowShare, slowDistance * slowShareRelease + slowShare);
+            const Float4 fastPart = lanes::select (fastRises, fastDistance * fastShareAttack + fastShare, fastDistance * fastShareRelease + fastShare);
+            const Float4 slowPart = lanes::select (slowRises, slowDistance * slowShareAttack + slowShare, slowDistance * slowShareRelease + slowShare);
+            envelope = fastPart + slowPart;
+            relative = fastPart + (slowPart - offset);
 
             const Float4 depth = max (-previousGainChangeDb, splat (0.0f));
             memory = follow (memory, depth, depth > memory, memoryRise, memoryFall);
         }
         else
         {
-            envelope = follow (envelope, x, x > envelope, attack, release);
+            const Float4 distance = envelope - x, rises = x > envelope, shifted = x - offset;
+            relative = lanes::select (rises, distance * attack + shifted, distance * release + shifted);
+            envelope = lanes::select (rises, distance * attack + x, distance * release + x);
 
             const Float4 active = keep (previousGainChangeDb < splat (-0.5f), splat (1.0f));
             activity = follow (activity, active, active > activity, activityRise, activityFall);
         }
 
-        return envelope;
+        return relative;
     }
 
 private:

@@ -71,6 +71,8 @@ GainCurveLanes::GainCurveLanes (const CharacterGainComputer& computer) noexcept
       kneeEnd (lanes::splat (computer.kneeEndDb)),
       kneeFactor (lanes::splat (computer.kneeFactor)),
       kneeOnset (lanes::splat (computer.kneeOnsetDb)),
+      kneeWidth (lanes::splat (computer.kneeEndDb - computer.kneeStartDb)),
+      kneeHalf (lanes::splat (computer.thresholdDb - computer.kneeOnsetDb)),
       slopeLog2 (lanes::splat (computer.slope * fastmath::log2PerDecibel)),
       kneeFactorLog2 (lanes::splat (computer.kneeFactor * fastmath::log2PerDecibel))
 {

@@ -69,20 +69,21 @@ struct GainCurveLanes
     using Float4 = lanes::Float4;
 
     Float4 threshold, slope, kneeStart, kneeEnd, kneeFactor, kneeOnset;
+    Float4 kneeWidth, kneeHalf; // the knee's width, and the threshold's height over its onset
     Float4 slopeLog2, kneeFactorLog2;
 
     explicit GainCurveLanes (const CharacterGainComputer& computer) noexcept;
 
-    // FET, Tube and Clean: a fixed ratio.
-    GainChangeLanes fixedRatioChange (Float4 envelopeDb) const noexcept
+    // FET, Tube and Clean: a fixed ratio. The envelope comes as its height over the knee's onset
+    // (the threshold for a hard knee), which the knee squares.
+    GainChangeLanes fixedRatioChange (Float4 overOnsetDb) const noexcept
     {
         using namespace lanes;
-        const Float4 over = envelopeDb - threshold;
-        const Float4 into = envelopeDb - kneeOnset;
-        const Float4 straight = over > kneeEnd, inKnee = over > kneeStart;
+        const Float4 into = overOnsetDb;
+        const Float4 straight = into > kneeWidth, inKnee = into > splat (0.0f);
         const auto pick = [&] (Float4 curveSlope, Float4 factor)
         {
-            return select (straight, -over * curveSlope, keep (inKnee, (into * into) * factor));
+            return select (straight, (kneeHalf - into) * curveSlope, keep (inKnee, (into * into) * factor));
         };
         return { pick (slope, kneeFactor), pick (slopeLog2, kneeFactorLog2) };
     }
@@ -92,12 +93,12 @@ struct GainCurveLanes
     // change is 0 below the knee, -d^2 / 48 (slope 1/2) up to the threshold, -d (0.8 d - 1.8) / 24
     // in the knee's upper half and -0.8 d + 6.6 - 10.8 / d above it: one division, which the
     // straight part alone waits for.
-    GainChangeLanes optoChange (Float4 envelopeDb) const noexcept
+    GainChangeLanes optoChange (Float4 overOnsetDb) const noexcept
     {
         using namespace lanes;
         // Worked out as a power of two first (the gain waits for it), then in dB.
         constexpr float scale = fastmath::log2PerDecibel;
-        const Float4 d = envelopeDb - kneeOnset;
+        const Float4 d = overOnsetDb;
         const Float4 aboveKnee = d > splat (12.0f), upperKnee = d > splat (6.0f), inKnee = d > splat (0.0f);
         const Float4 straight = (splat (6.6f * scale) - splat (0.8f * scale) * d) - splat (10.8f * scale) / d;
         const Float4 knee = select (upperKnee, (d * splat (scale / 24.0f)) * (splat (1.8f) - splat (0.8f) * d),
@@ -106,6 +107,6 @@ struct GainCurveLanes
         return { exponent * splat (1.0f / scale), exponent };
     }
 
-    Float4 fixedRatioChangeDb (Float4 envelopeDb) const noexcept { return fixedRatioChange (envelopeDb).db; }
-    Float4 optoChangeDb (Float4 envelopeDb) const noexcept { return optoChange (envelopeDb).db; }
+    Float4 fixedRatioChangeDb (Float4 envelopeDb) const noexcept { return fixedRatioChange (envelopeDb - kneeOnset).db; }
+    Float4 optoChangeDb (Float4 envelopeDb) const noexcept { return optoChange (envelopeDb - kneeOnset).db; }
 };
