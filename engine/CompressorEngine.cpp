@@ -288,6 +288,7 @@ template <int mode, int channels>
     // While no ramp runs, the four gains stay at their targets for the whole chunk.
     const bool ramping = inputRamp.isSmoothing() || outputRamp.isSmoothing() || mixRamp.isSmoothing() || bypassRamp.isSmoothing();
     Frame steady;
+    steady.inputDb = steady.listen = steady.level = splat (0.0f);
     const Float4 inputTarget = splat (inputRamp.getTargetValue());
     const bool fullyWet = ! ramping && ! io.listen && mixRamp.getTargetValue() == 1.0f && bypassRamp.getTargetValue() == 1.0f;
     steady.output = splat (outputRamp.getTargetValue());
@@ -411,20 +412,32 @@ template <int mode, int channels>
         g.gained = scaled * power.polynomial;
         g.drive = drive.at (-g.blended);
 
-        if (levelFromGain)
+        if constexpr (feedback)
         {
+            // Near the middle of the curve, the wet sample (and, where the next sample detects it
+            // directly, its level) come from short polynomials; elsewhere from the curve itself.
             const auto near = saturation::nearMiddleAs<mode> (f.inputDb + g.blended, f.input * power.exactPart, power.polynomial,
                                                               drive, -g.blended);
-            if (anyLane ((near.outside | (g.blended <= splat (silenceDb)) | (splat (40.0f) < near.levelDb)) & channelLanes)) [[unlikely]]
+            Float4 outside = near.outside | (g.blended <= splat (silenceDb));
+            if (levelFromGain)
+                outside = outside | (splat (40.0f) < near.levelDb);
+
+            if (anyLane (outside & channelLanes)) [[unlikely]]
             {
                 g.wet = saturation::applyAs<mode> (g.gained, g.drive);
-                carriedLevel = heldLevel (g.wet);
+                if (levelFromGain)
+                    carriedLevel = heldLevel (g.wet);
             }
             else
             {
                 g.wet = near.wet;
-                carriedLevel = near.levelDb;
+                if (levelFromGain)
+                    carriedLevel = near.levelDb;
             }
+        }
+        else
+        {
+            g.wet = g.gained;
         }
         return g;
     };
@@ -435,7 +448,7 @@ template <int mode, int channels>
         // Listening to the detector of a feedback character without key or filter is listening
         // to the previous wet sample.
         const Float4 listen = levelFromGain ? previousWet : f.listen;
-        const Float4 wet = levelFromGain ? g.wet : saturation::applyAs<mode> (g.gained, g.drive);
+        const Float4 wet = g.wet;
         previousWet = wet;
 
         Float4 o;
