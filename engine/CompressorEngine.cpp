@@ -368,10 +368,13 @@ template <int mode, int channels>
             return f;
         }
 
-        // Detector source: the key, the previous wet sample (feedback) or the input.
+        // Detector source: the key, the previous wet sample (feedback) or the input. The key, or
+        // a huge input after the input gain, can be infinite or NaN and is kept from the filter;
+        // a wet sample is bounded by its curve.
+        const bool bounded = feedback && ! useKey;
         Float4 source = useKey ? loadPair (io.key[0] + s, key1 + s) : (feedback ? previous : f.input);
         if (filterOn)
-            source = sidechainFilter.template process<channels> (keep (abs (source) <= largest, source));
+            source = sidechainFilter.template process<channels> (bounded ? source : keep (abs (source) <= largest, source));
         f.listen = keep (abs (source) <= largest, source);
         f.level = linkedLevel (heldLevel (source));
         return f;
