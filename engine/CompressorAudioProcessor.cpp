@@ -1,5 +1,6 @@
 #include "engine/CompressorAudioProcessor.h"
 
+#include "editor/CompressorAudioProcessorEditor.h"
 #include "engine/BoolParam.h"
 #include "engine/FactoryPrograms.h"
 #include "engine/ParameterIds.h"
@@ -139,7 +140,7 @@ juce::AudioProcessorParameter* CompressorAudioProcessor::getBypassParameter() co
 
 juce::AudioProcessorEditor* CompressorAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new CompressorAudioProcessorEditor (*this);
 }
 
 bool CompressorAudioProcessor::hasEditor() const { return true; }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test: the Release suite (with the host-level test of the built
-# VST3 bundle), the AddressSanitizer/UndefinedBehaviorSanitizer suite, the ThreadSanitizer build of
-# the update checker's tests and bounded fuzzing runs of the preset reader and the state restore.
+# VST3 bundle, the built standalone program driven in a real window and the bundle in headless
+# Ardour), the AddressSanitizer/UndefinedBehaviorSanitizer suite (with the bundle's window opened
+# and closed by a host), the ThreadSanitizer build of the update checker's tests and bounded
+# fuzzing runs of the preset reader and the state restore.
 # VOROVI_STAGES picks stages (default: "release asan tsan fuzz").
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,11 +45,15 @@ for stage in $stages; do
         run_ctest build
         ;;
     asan)
+        # The sanitized bundle and host are built too, for the host opening and closing the
+        # bundle's window; the other host-level tests run in the release stage.
         cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DVOROVI_SANITIZE=address,undefined -DVOROVI_BUILD_HOST_TEST=OFF
+            -DVOROVI_SANITIZE=address,undefined -DVOROVI_BUILD_HOST_TEST=ON
         cmake --build build-asan -j"$jobs"
         ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-            run_ctest build-asan
+            run_ctest build-asan -LE host
+        ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            run_ctest build-asan -L host -R '^HostedEditor\.'
         ;;
     tsan)
         if [ -d tests/updates ]; then

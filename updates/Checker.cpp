@@ -300,7 +300,8 @@ bool Checker::fetchBody (const juce::URL& address, WorkerThread& self, juce::Str
         received.append (piece, static_cast<size_t> (count));
     }
 
-    body = received.toString();
+    // Byte-order marks are honoured (UTF-8 or UTF-16 of either order); plain UTF-8 otherwise.
+    body = juce::String::createStringFromData (received.getData(), static_cast<int> (received.getSize()));
     const bool outcome = ! self.stopRequested.load() && body.isNotEmpty();
     deadline.stop();
     return outcome;

@@ -199,3 +199,43 @@ TEST_F (CheckerService, TheLastOwnerLeavingCancelsAndJoinsPromptly)
     EXPECT_LT (millisecondsSince (start), 3000);
     EXPECT_TRUE (service.waitForClientToLeave (1000));
 }
+
+TEST_F (CheckerService, RepliesWithAByteOrderMarkAreRead)
+{
+    const std::string json = R"({"latest":"1.2.0","page":"https://vorovi.example/r"})";
+    const auto utf16 = [&json] (bool bigEndian) {
+        std::string bytes = bigEndian ? std::string ("\xFE\xFF") : std::string ("\xFF\xFE");
+        for (const char c : json)
+        {
+            const char pair[2] = { bigEndian ? '\0' : c, bigEndian ? c : '\0' };
+            bytes.append (pair, 2);
+        }
+        return bytes;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string body;
+    };
+    const Case cases[] = {
+        { "UTF-8 with its mark", "\xEF\xBB\xBF" + json },
+        { "UTF-16 little-endian with its mark", utf16 (false) },
+        { "UTF-16 big-endian with its mark", utf16 (true) },
+    };
+
+    for (const auto& c : cases)
+    {
+        FakeUpdateService service ({ 200, c.body });
+        pointAt (service.address());
+        writeSetting ("updates.Do2v.checkedAt", "0");
+        {
+            const juce::ScopedLock lock (checker->stateLock);
+            checker->loadCachedInfo();
+        }
+        steadyNow += oneDayMs;
+        ASSERT_TRUE (runCheck()) << c.name;
+        EXPECT_EQ (checker->getInfo().latest, "1.2.0") << c.name;
+        EXPECT_EQ (checker->getInfo().page, "https://vorovi.example/r") << c.name;
+        EXPECT_EQ (readSetting ("latest"), "1.2.0") << c.name;
+    }
+}

@@ -1,0 +1,103 @@
+// One frame of the window: the frame tick with moving meters and display, then a paint of the whole
+// window into an image with the software renderer. The window is put on the desktop (run under a
+// display, e.g. xvfb-run), because a window that is not showing skips its frame tick.
+#include "editor/CompressorAudioProcessorEditor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+int ignoreXError (Display*, XErrorEvent*) { return 0; }
+
+struct WindowOnScreen
+{
+    WindowOnScreen (int width, int height)
+    {
+        editor = std::make_unique<CompressorAudioProcessorEditor> (processor);
+        editor->setSize (width, height);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        for (int i = 0; i < 60; ++i) // past the opening animation
+            frame();
+        image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    }
+
+    // The engine's meters move as music would; the window takes one frame and paints it all.
+    void frame()
+    {
+        phase += 0.21;
+        auto& engine = processor.engine;
+        engine.inputPeakDb = -18.0f + 12.0f * static_cast<float> (std::sin (phase));
+        engine.inputRmsDb = engine.inputPeakDb - 6.0f;
+        engine.outputPeakDb = engine.inputPeakDb - 3.0f;
+        engine.outputRmsDb = engine.outputPeakDb - 6.0f;
+        engine.gainReductionDb = 6.0f + 5.0f * static_cast<float> (std::sin (phase * 0.7));
+        editor->tickFrame (16.666666f);
+    }
+
+    void paint()
+    {
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, true);
+    }
+
+    // What the screen repaints on a frame: the display's area, with everything that lies over it.
+    void paintDisplayArea()
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (editor->grDisplay.getBounds());
+        editor->paintEntireComponent (g, true);
+    }
+
+    CompressorAudioProcessor processor;
+    std::unique_ptr<CompressorAudioProcessorEditor> editor;
+    juce::Image image;
+    double phase = 0.0;
+};
+
+void editorFrame (benchmark::State& state)
+{
+    WindowOnScreen window (static_cast<int> (state.range (0)), static_cast<int> (state.range (1)));
+    for (auto _ : state)
+    {
+        window.frame();
+        window.paint();
+        benchmark::DoNotOptimize (window.image.getPixelAt (500, 300));
+    }
+}
+
+// The frame as repainted on screen, where the header and the strip stay as they were.
+void editorFrameDisplayArea (benchmark::State& state)
+{
+    WindowOnScreen window (static_cast<int> (state.range (0)), static_cast<int> (state.range (1)));
+    for (auto _ : state)
+    {
+        window.frame();
+        window.paintDisplayArea();
+        benchmark::DoNotOptimize (window.image.getPixelAt (500, 300));
+    }
+}
+
+BENCHMARK (editorFrame)->Args ({ 1000, 640 })->Args ({ 1600, 980 })->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (editorFrameDisplayArea)->Args ({ 1000, 640 })->Args ({ 1600, 980 })->Unit (benchmark::kMillisecond)->MinTime (2.0);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (std::getenv ("DISPLAY") != nullptr)
+        XSetErrorHandler (ignoreXError);
+    ::setenv ("VOROVI_NO_UPDATE_CHECK", "1", 1);
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,193 @@
+#include "editor/CompressorAudioProcessorEditor.h"
+
+#include "editor/KnobFeel.h"
+#include "editor/ModePresentation.h"
+#include "editor/ValueTexts.h"
+#include "engine/FactoryPrograms.h"
+#include "ui-kit/glass/AccessibleText.h"
+
+namespace
+{
+// The mode the window opens in decides the ATTACK and RELEASE feels it starts with.
+int modeOf (CompressorAudioProcessor& p)
+{
+    return static_cast<int> (p.apvts.getRawParameterValue ("mode")->load());
+}
+
+juce::RangedAudioParameter& parameterOf (CompressorAudioProcessor& p, const char* id)
+{
+    return *p.apvts.getParameter (id);
+}
+} // namespace
+
+std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
+    makeButtonAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, juce::Button& button)
+{
+    return std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, parameterId, button);
+}
+
+CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processorRef (p),
+      modeSelector (parameterOf (p, "mode"), { "FET", "OPTO", "TUBE", "CLEAN" }, false, {}),
+      presetManager (p.makePresetConfig(), this),
+      inputKnob (p.apvts, "input", "INPUT", 0.0, compui::makeKnobFeel ("input", modeOf (p)), false),
+      thresholdKnob (p.apvts, "threshold", "THRESHOLD", -18.0, compui::makeKnobFeel ("threshold", modeOf (p)), false),
+      peakReductionKnob (p.apvts, "peakReduction", "PEAK REDUCTION", 40.0, compui::makeKnobFeel ("peakReduction", modeOf (p)), false),
+      ratioKnob (p.apvts, "ratio", "RATIO", 4.0, compui::makeKnobFeel ("ratio", modeOf (p)), false),
+      kneeKnob (p.apvts, "knee", "KNEE", 6.0, compui::makeKnobFeel ("knee", modeOf (p)), false),
+      attackKnob (p.apvts, "attack", "ATTACK", 35.0, compui::makeAttackFeel (modeOf (p)), false),
+      releaseKnob (p.apvts, "release", "RELEASE", 50.0, compui::makeReleaseFeel (modeOf (p)), false),
+      mixKnob (p.apvts, "mix", "MIX", 100.0, compui::makeKnobFeel ("mix", modeOf (p)), false),
+      outputKnob (p.apvts, "output", "OUTPUT", 0.0, compui::makeKnobFeel ("output", modeOf (p)), false),
+      fetRatioSelector (parameterOf (p, "fetRatio"), { "4:1", "8:1", "12:1", "20:1", "ALL" }, true, "RATIO"),
+      scHpfKnob (p.apvts, "scHpf", "SC HPF", 20.0, compui::makeKnobFeel ("scHpf", modeOf (p)), true),
+      linkKnob (p.apvts, "link", "LINK", 100.0, compui::makeKnobFeel ("link", modeOf (p)), true),
+      lineFeel (compui::makeLineFeel()),
+      vblankAttachment (this, [this] { onVBlank (frameWatchdog.nowSeconds()); }),
+      updateNotice (juce::String (p.makePresetConfig().pluginCode), JucePlugin_VersionString)
+{
+    tooltips.owner = this;
+    tooltips.tooltipDelayMs = 700;
+    tooltips.setTooltipsEnabled (rarozed::ui::readSettingFlag (tooltips.settings, rarozed::ui::showTooltipsKey));
+
+    if (&getLookAndFeel() != &lookAndFeel)
+        setLookAndFeel (&lookAndFeel);
+
+    // The floating bar lies above the display and the meters, the header rule above the display.
+    // The display covers its whole area on every paint, so the window's background is not painted
+    // under it.
+    grDisplay.setOpaque (true);
+    addAndMakeVisible (grDisplay);
+    addAndMakeVisible (headerLine);
+    addAndMakeVisible (inputMeter);
+    addAndMakeVisible (outputMeter);
+    addAndMakeVisible (floatingBar);
+    inputMeter.setAccent (juce::Colour (0xff86d4f2u));
+    outputMeter.setAccent (juce::Colour (0xff86d4f2u));
+
+    addAndMakeVisible (modeSelector);
+
+    presetBox.setTextWhenNothingSelected ("PRESETS");
+    const auto& programs = factoryPrograms();
+    for (size_t i = 0; i < programs.size(); ++i)
+        presetBox.addItem (juce::String::fromUTF8 (programs[i].name), static_cast<int> (i) + 1);
+    presetBox.onChange = [this] { onPresetChosen(); };
+    presetBox.manager = &presetManager;
+    presetBox.userItemIdBase = 10000;
+    addAndMakeVisible (presetBox);
+
+    bypassButton.setClickingTogglesState (true);
+    bypassAttachment = makeButtonAttachment (processorRef.apvts, "bypass", bypassButton);
+    addAndMakeVisible (bypassButton);
+
+    optionsButton.onClick = [this] { onOptionsClicked(); };
+    addAndMakeVisible (optionsButton);
+
+    for (auto* knob : { &inputKnob, &thresholdKnob, &peakReductionKnob, &ratioKnob, &kneeKnob, &attackKnob,
+                        &releaseKnob, &mixKnob, &outputKnob })
+    {
+        knob->setBufferedToImage (true);
+        knob->slider.setRepaintsOnMouseActivity (true); // hover rings
+        addAndMakeVisible (*knob);
+    }
+
+    fetRatioSelector.setBufferedToImage (true);
+    addAndMakeVisible (fetRatioSelector);
+
+    for (auto* knob : { &scHpfKnob, &linkKnob })
+    {
+        knob->slider.setRepaintsOnMouseActivity (true);
+        addAndMakeVisible (*knob);
+    }
+
+    for (auto* button : { &extScButton, &listenButton, &autoGainButton, &autoReleaseButton })
+    {
+        button->setClickingTogglesState (true);
+        addAndMakeVisible (*button);
+    }
+    extScAttachment = makeButtonAttachment (processorRef.apvts, "extSc", extScButton);
+    listenAttachment = makeButtonAttachment (processorRef.apvts, "scListen", listenButton);
+    autoGainAttachment = makeButtonAttachment (processorRef.apvts, "autoGain", autoGainButton);
+    autoReleaseAttachment = makeButtonAttachment (processorRef.apvts, "autoRelease", autoReleaseButton);
+
+    auto& state = processorRef.apvts;
+    modeValue = state.getRawParameterValue ("mode");
+    bypassValue = state.getRawParameterValue ("bypass");
+    thresholdValue = state.getRawParameterValue ("threshold");
+    autoReleaseValue = state.getRawParameterValue ("autoRelease");
+    fetRatioValue = state.getRawParameterValue ("fetRatio");
+
+    attachThresholdLine();
+
+    thresholdEntry = std::make_unique<rarozed::ui::ParameterValueEntry> (
+        parameterOf (processorRef, "threshold"), "THRESHOLD BELOW VIEW",
+        "The threshold is below the visible input-history area. Type a dB value or use the wheel to adjust it.");
+    thresholdEntry->setComponentID ("threshold-preview");
+    thresholdEntry->setFeel (lineFeel);
+    const auto boxTexts = compui::thresholdEntryTexts();
+    thresholdEntry->setTextFunctions (boxTexts.format, boxTexts.parse);
+    thresholdKnob.onInteraction = [this] { onThresholdKnobInteraction(); };
+    thresholdEntry->onGestureStart = [this] { onThresholdEntryInteraction(); };
+    addChildComponent (*thresholdEntry);
+
+    registerShortcuts();
+    installValueFormatters();
+    installHelpTexts();
+    applyMode();
+
+    setWantsKeyboardFocus (true);
+    rarozed::glass::setAccessibleText (*this, "Vaverar Ezovodidev",
+                                       "Character compressor: FET, Opto, Tube and Clean styles in one unit.");
+
+    // The update indicator and notice lie above everything else they share space with.
+    addChildComponent (updateNotice.indicator);
+    addChildComponent (updateNotice.notice);
+    updateNotice.isOwnerShowing = [this] { return showingCheck.isShowing(); };
+    updateNotice.refresh();
+
+    setResizable (true, true);
+    setResizeLimits (840, 540, 1600, 980);
+    setSize (1000, 640);
+
+    intro.groups = 3;
+    introElapsedMs = 0.0f;
+    introState = compui::introArmed;
+    applyIntroAnimation();
+
+    frameWatchdog.onFrame = [this] (float dtMs) { onWatchdogFrame (dtMs); };
+    frameWatchdog.shouldRun = [this] { return showingCheck.isShowing(); };
+    frameWatchdog.start();
+}
+
+CompressorAudioProcessorEditor::~CompressorAudioProcessorEditor()
+{
+    // The host hears the end of whatever the user was doing with the threshold line.
+    if (lineGestureOpen && thresholdLineAttachment != nullptr)
+        thresholdLineAttachment->endGesture();
+    lineGestureOpen = false;
+    lineCoalescer.flush();
+
+    setLookAndFeel (nullptr);
+    lineCoalescer.dispose();
+
+    // Children that end their own edits as they go must not call back into a window half gone.
+    grDisplay.onDragStart = nullptr;
+    grDisplay.onThresholdChanged = nullptr;
+    grDisplay.onDragEnd = nullptr;
+    grDisplay.onWheel = nullptr;
+    thresholdKnob.onInteraction = nullptr;
+    if (thresholdEntry != nullptr)
+        thresholdEntry->onGestureStart = nullptr;
+    presetBox.onChange = nullptr;
+}
+
+int CompressorAudioProcessorEditor::currentMode() const
+{
+    return static_cast<int> (modeValue->load());
+}
+
+bool CompressorAudioProcessorEditor::isFetAllNow() const
+{
+    return compui::isFetAll (currentMode(), static_cast<int> (fetRatioValue->load()));
+}

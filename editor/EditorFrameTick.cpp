@@ -1,0 +1,111 @@
+#include "editor/CompressorAudioProcessorEditor.h"
+
+#include "editor/EditorValueBox.h"
+
+#include <algorithm>
+
+// Everything on the window that moves is advanced here, once per display frame.
+
+void CompressorAudioProcessorEditor::onVBlank (double timestampSeconds)
+{
+    handleVBlank (timestampSeconds);
+}
+
+void CompressorAudioProcessorEditor::onWatchdogFrame (float dtMs)
+{
+    tickFrame (dtMs);
+}
+
+void CompressorAudioProcessorEditor::handleVBlank (double timestampSeconds)
+{
+    if (! showingCheck.isShowing())
+        return;
+
+    // Even a dropped vertical blank tells the watchdog that frames are flowing.
+    frameWatchdog.lastExternalFrameSeconds = timestampSeconds;
+    if (lastFrameSeconds >= 0.0 && timestampSeconds - lastFrameSeconds < minFrameInterval)
+        return;
+
+    const float dtMs = lastFrameSeconds < 0.0
+                           ? 16.666666f
+                           : std::clamp (static_cast<float> (timestampSeconds - lastFrameSeconds) * 1000.0f, 0.0f, 100.0f);
+    lastFrameSeconds = timestampSeconds;
+    tickFrame (dtMs);
+}
+
+void CompressorAudioProcessorEditor::tickFrame (float dtMs)
+{
+    if (! showingCheck.isShowing())
+        return;
+
+    // Opening animation: the first frame starts it, the accumulated frame time ends it.
+    if (introState != compui::introFinished)
+    {
+        if (introState == compui::introArmed)
+            introState = compui::introRunning;
+        else
+            introElapsedMs += std::max (dtMs, 0.0f);
+
+        if (introState == compui::introRunning && introElapsedMs >= compui::introLengthMs (intro))
+            introState = compui::introFinished;
+        applyIntroAnimation();
+        repaint();
+    }
+
+    if (lightTween.isRunning())
+    {
+        lightTween.advance (dtMs);
+        applyLightColour (lightTween.getCurrent());
+    }
+
+    updateReleaseEnablement();
+
+    auto& engine = processorRef.engine;
+    const float inputPeakDb = engine.inputPeakDb;
+    inputMeter.targetPeakDb = inputPeakDb;
+    inputMeter.targetRmsDb = engine.inputRmsDb;
+    outputMeter.targetPeakDb = engine.outputPeakDb;
+    outputMeter.targetRmsDb = engine.outputRmsDb;
+    inputMeter.advanceBallistics();
+    outputMeter.advanceBallistics();
+
+    grDisplay.pushSample (inputPeakDb, engine.gainReductionDb);
+
+    const bool bypassed = bypassValue->load() > 0.5f;
+    const int mode = currentMode();
+    const bool thresholdMode = mode == 2 || mode == 3;
+    grDisplay.setBypassed (bypassed);
+    grDisplay.setThreshold (thresholdValue->load(), thresholdMode);
+
+    // The value box stands in for the line while the threshold lies below what the display shows.
+    if (thresholdEntry != nullptr)
+    {
+        const bool show = thresholdMode && ! bypassed && ! grDisplay.isLineOnScale();
+        if (thresholdEntry->isVisible() && ! show)
+            compui::endValueBoxEdit (*thresholdEntry);
+        thresholdEntry->setVisible (show);
+    }
+
+    grDisplay.tickNeedle (dtMs);
+
+    modeSelector.advanceAnimation();
+    fetRatioSelector.advanceAnimation();
+
+    if (mode != lastMode)
+    {
+        applyMode();
+    }
+    else if (isFetAllNow() != lastFetAll)
+    {
+        updateModeHelpTexts();
+        installTimeFormatters();
+    }
+
+    // A program chosen by the host shows in the box without being loaded again.
+    const int program = processorRef.getCurrentProgram();
+    if (program == lastProgram)
+        return;
+    lastProgram = program;
+    presetManager.currentPresetName = juce::String();
+    presetBox.setSelectedId (program + 1, juce::dontSendNotification);
+}

@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""The real standalone program in a real window, driven by X input as a user would: starts the built
+program on the current display (run it under Xvfb), clicks into the window, presses 1, 2, 3, 4, b
+and ?, takes a screenshot after each and checks the mode light, the bypass button and the shortcut
+sheet at known pixels of the window. The screenshots are written to the output folder.
+
+    xvfb-run -a -s "-screen 0 1280x1024x24" python3 standalone_window.py <program> <output folder>
+"""
+import colorsys
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+EDITOR_W, EDITOR_H = 1000, 640
+
+# Mode lights as hues in degrees: FET, OPTO, TUBE, CLEAN.
+LIGHT_HUES = [8.8, 42.3, 28.4, 195.5]
+
+# The MODE selector at the default size: 380 wide at (256, 9), four segments. A point on each
+# segment's pill, clear of its label.
+def pill_point(mode):
+    return 256 + 95 * mode + 20, 29
+
+BYPASS_POINT = (870, 29)   # on the BYPASS button, left of its text
+SHEET_POINT = (500, 75)    # inside the shortcut sheet's panel, above its text
+
+
+def run(*args, check=True):
+    return subprocess.run(args, check=check, capture_output=True, text=True).stdout
+
+
+class Screen:
+    def __init__(self, output):
+        self.output = output
+        self.origin = None
+
+    def grab(self, name):
+        """A screenshot of the whole screen; returns the window's editor area as rows of RGB."""
+        full = os.path.join(self.output, name + "-screen.png")
+        run("import", "-window", "root", full)
+        x, y = self.origin
+        crop = os.path.join(self.output, name + ".png")
+        run("convert", full, "-crop", f"{EDITOR_W}x{EDITOR_H}+{x}+{y}", "+repage", crop)
+        os.remove(full)
+        ppm = subprocess.run(["convert", crop, "ppm:-"], check=True, capture_output=True).stdout
+        return Image(ppm)
+
+
+class Image:
+    def __init__(self, ppm):
+        parts = ppm.split(maxsplit=4)
+        assert parts[0] == b"P6" and int(parts[3]) == 255, "unexpected screenshot format"
+        self.width, self.height = int(parts[1]), int(parts[2])
+        self.data = parts[4]
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+
+def hue_saturation_value(rgb):
+    h, s, v = colorsys.rgb_to_hsv(*(c / 255.0 for c in rgb))
+    return h * 360.0, s, v
+
+
+def hue_distance(a, b):
+    d = abs(a - b) % 360.0
+    return min(d, 360.0 - d)
+
+
+failures = []
+
+
+def expect(condition, message):
+    print(("ok   " if condition else "FAIL ") + message)
+    if not condition:
+        failures.append(message)
+
+
+def expect_light(image, point, mode, what):
+    rgb = image.pixel(*point)
+    hue, saturation, _ = hue_saturation_value(rgb)
+    expect(saturation > 0.45 and hue_distance(hue, LIGHT_HUES[mode]) < 7.0,
+           f"{what} at {point} shows the light of mode {mode}: {rgb}, hue {hue:.1f}")
+
+
+def expect_unlit(image, point, what):
+    rgb = image.pixel(*point)
+    _, _, value = hue_saturation_value(rgb)
+    expect(value < 0.35, f"{what} at {point} is unlit: {rgb}")
+
+
+def find_window():
+    for _ in range(200):
+        ids = run("xdotool", "search", "--name", "^Vaverar Ezovodidev$", check=False).split()
+        if ids:
+            return ids[0]
+        time.sleep(0.1)
+    raise SystemExit("the program's window did not appear")
+
+
+def window_geometry(window):
+    values = dict(line.split("=") for line in run("xdotool", "getwindowgeometry", "--shell", window).split())
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def main():
+    program, output = sys.argv[1], sys.argv[2]
+    shutil.rmtree(output, ignore_errors=True)
+    os.makedirs(output)
+
+    home = tempfile.mkdtemp(prefix="standalone-home-")
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), VOROVI_NO_UPDATE_CHECK="1")
+    app = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = find_window()
+        time.sleep(2.0)  # the opening animation
+        x, y, w, h = window_geometry(window)
+        border = (w - EDITOR_W) // 2
+        screen = Screen(output)
+        # The editor fills the bottom of the window inside its border.
+        screen.origin = (x + border, y + h - border - EDITOR_H)
+
+        # A click on the display's empty top gives the window the keyboard. Then the pointer rests on
+        # the title bar, where no tooltip can cover what is checked (without a window manager the
+        # keys would follow the pointer, so the window is given the input focus as well).
+        run("xdotool", "mousemove", str(screen.origin[0] + 500), str(screen.origin[1] + 80), "click", "1")
+        run("xdotool", "mousemove", str(x + w // 2), str(y + border + 8))
+        run("xdotool", "windowfocus", "--sync", window)
+        time.sleep(0.3)
+
+        shots = {}
+        for key, mode in (("1", 0), ("2", 1), ("3", 2), ("4", 3)):
+            run("xdotool", "key", key)
+            time.sleep(1.0)
+            image = shots[key] = screen.grab(f"key-{key}")
+            expect_light(image, pill_point(mode), mode, f"key {key}: MODE selector")
+            for other in range(4):
+                if other != mode:
+                    expect_unlit(image, pill_point(other), f"key {key}: MODE segment {other}")
+            expect_unlit(image, BYPASS_POINT, f"key {key}: BYPASS")
+
+        run("xdotool", "key", "b")
+        time.sleep(1.0)
+        image = shots["b"] = screen.grab("key-b")
+        expect_light(image, BYPASS_POINT, 3, "key b: BYPASS lit in CLEAN's light")
+        expect_light(image, pill_point(3), 3, "key b: MODE selector keeps CLEAN")
+
+        run("xdotool", "key", "question")
+        time.sleep(1.0)
+        image = shots["?"] = screen.grab("key-question")
+        before = shots["b"]
+        panel = image.pixel(*SHEET_POINT)
+        expect(sum(panel) > sum(before.pixel(*SHEET_POINT)) + 30,
+               f"key ?: the sheet's panel covers the display at {SHEET_POINT}: {panel}")
+        dimmed = image.pixel(*BYPASS_POINT)
+        expect(sum(dimmed) < 0.6 * sum(before.pixel(*BYPASS_POINT)),
+               f"key ?: the window around the sheet is dimmed at {BYPASS_POINT}: {dimmed}")
+
+        # Esc closes the sheet again.
+        run("xdotool", "key", "Escape")
+        time.sleep(0.6)
+        image = screen.grab("key-escape")
+        after = image.pixel(*SHEET_POINT)
+        expect(sum(abs(a - b) for a, b in zip(after, before.pixel(*SHEET_POINT))) < 20, f"Esc: the sheet is gone: {after}")
+    finally:
+        app.terminate()
+        try:
+            app.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            app.kill()
+        shutil.rmtree(home, ignore_errors=True)
+
+    if failures:
+        print(f"{len(failures)} check(s) failed; screenshots in {output}")
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

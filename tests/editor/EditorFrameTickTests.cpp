@@ -1,0 +1,214 @@
+// The window's frame tick, driven frame by frame with a frozen system clock.
+#include "EditorTestSupport.h"
+
+#include "editor/ModePresentation.h"
+
+using editortest::EditorOnScreen;
+using editortest::HostRecorder;
+
+TEST (EditorFrameTick, MetersAndDisplayFollowTheEngine)
+{
+    EditorOnScreen window;
+    auto& e = *window.editor;
+    window.settle();
+
+    auto& engine = window.processor.engine;
+    engine.inputPeakDb = -12.0f;
+    engine.inputRmsDb = -20.0f;
+    engine.outputPeakDb = -9.0f;
+    engine.outputRmsDb = -15.0f;
+    engine.gainReductionDb = 6.0f;
+    e.tickFrame (16.666666f);
+
+    EXPECT_FLOAT_EQ (e.inputMeter.targetPeakDb, -12.0f);
+    EXPECT_FLOAT_EQ (e.inputMeter.targetRmsDb, -20.0f);
+    EXPECT_FLOAT_EQ (e.outputMeter.targetPeakDb, -9.0f);
+    EXPECT_FLOAT_EQ (e.outputMeter.targetRmsDb, -15.0f);
+    EXPECT_GT (e.inputMeter.getPeakDb(), -100.0f); // the meters' own ballistics moved
+    EXPECT_GT (e.grDisplay.getNeedleDb(), 0.0f); // the needle heads for the reduction
+    EXPECT_GT (e.grDisplay.getGrHistory (0), 0.0f);
+
+    // The display's input history is fed the peak, not the RMS: a few frames bring it near -12.
+    for (int i = 0; i < 60; ++i)
+        e.tickFrame (16.666666f);
+    EXPECT_NEAR (e.grDisplay.getInputHistory (0), -12.0f, 0.5f);
+    EXPECT_NEAR (e.grDisplay.getNeedleDb(), 6.0f, 0.1f);
+}
+
+TEST (EditorFrameTick, ThresholdLineOrValueBoxByCharacterSizeAndBypass)
+{
+    struct Case
+    {
+        int width, height, mode;
+        float threshold;
+        bool bypass;
+        bool lineOnScale, boxShown;
+    };
+    const Case cases[] = {
+        { 1000, 640, 2, -10.0f, false, true, false },  // TUBE, threshold in view: the line
+        { 1000, 640, 3, -18.0f, false, false, true },  // the default threshold lies below the view here
+        { 1600, 980, 3, -18.0f, false, true, false },  // and is in view at the largest size
+        { 840, 540, 2, -40.0f, false, false, true },
+        { 1000, 640, 3, -40.0f, true, false, false },  // bypassed: neither
+        { 1000, 640, 0, -40.0f, false, false, false }, // FET has no threshold
+        { 1000, 640, 1, -5.0f, false, false, false },  // nor OPTO
+    };
+
+    EditorOnScreen window;
+    auto& e = *window.editor;
+    for (const auto& c : cases)
+    {
+        const auto where = std::to_string (c.width) + "x" + std::to_string (c.height) + " mode " + std::to_string (c.mode)
+                           + " threshold " + std::to_string (c.threshold) + (c.bypass ? " bypassed" : "");
+        e.setSize (c.width, c.height);
+        window.setParameter ("mode", static_cast<float> (c.mode));
+        window.setParameter ("threshold", c.threshold);
+        window.setParameter ("bypass", c.bypass ? 1.0f : 0.0f);
+        window.settle();
+        EXPECT_EQ (e.grDisplay.isLineOnScale(), c.lineOnScale) << where;
+        EXPECT_EQ (e.thresholdEntry->isVisible(), c.boxShown) << where;
+    }
+}
+
+TEST (EditorFrameTick, HidingTheValueBoxClosesItsOpenEdit)
+{
+    EditorOnScreen window;
+    auto& e = *window.editor;
+    window.setParameter ("mode", 3.0f);
+    window.setParameter ("threshold", -40.0f);
+    window.settle();
+    ASSERT_TRUE (e.thresholdEntry->isVisible());
+
+    e.thresholdEntry->openEditor();
+    ASSERT_TRUE (e.thresholdEntry->isEditing());
+    e.thresholdEntry->getTextEditor().setText ("-12", false);
+
+    HostRecorder host (window.processor);
+    window.hostSets ("bypass", 1.0f);
+    EXPECT_FALSE (e.thresholdEntry->isVisible());
+    EXPECT_FALSE (e.thresholdEntry->isEditing());
+    EXPECT_FLOAT_EQ (window.plainValue ("threshold"), -40.0f); // closed without committing
+    EXPECT_EQ (host.count (HostRecorder::Event::value, "threshold"), 0);
+}
+
+TEST (EditorFrameTick, AHostProgramChangeShowsInThePresetBoxWithoutAChangeFromTheWindow)
+{
+    EditorOnScreen window;
+    auto& e = *window.editor;
+    window.settle();
+    e.presetManager.currentPresetName = "My own";
+
+    window.processor.setCurrentProgram (3); // as a host does
+    HostRecorder host (window.processor);
+    e.tickFrame (16.666666f);
+
+    EXPECT_EQ (e.presetBox.getSelectedId(), 4);
+    EXPECT_TRUE (e.presetManager.currentPresetName.isEmpty());
+    EXPECT_TRUE (host.events.empty());
+
+    // The same program reported again changes nothing; a user's pick in the box loads it once.
+    e.presetManager.currentPresetName = "Kept";
+    e.tickFrame (16.666666f);
+    EXPECT_EQ (e.presetManager.currentPresetName, "Kept");
+    e.presetBox.setSelectedId (6, juce::sendNotificationSync);
+    EXPECT_EQ (window.processor.getCurrentProgram(), 5);
+    e.tickFrame (16.666666f);
+    EXPECT_EQ (e.presetManager.currentPresetName, "Kept"); // not seen as a host change
+}
+
+TEST (EditorFrameTick, AutomaticReleaseDimsReleaseInCleanOnly)
+{
+    EditorOnScreen window;
+    auto& e = *window.editor;
+    window.setParameter ("mode", 3.0f);
+    window.setParameter ("autoRelease", 0.0f);
+    window.settle();
+    EXPECT_TRUE (e.releaseKnob.isEnabled());
+
+    window.hostSets ("autoRelease", 1.0f);
+    EXPECT_FALSE (e.releaseKnob.isEnabled());
+    window.hostSets ("mode", 2.0f); // TUBE keeps its release knob
+    EXPECT_TRUE (e.releaseKnob.isEnabled());
+    window.hostSets ("mode", 3.0f);
+    EXPECT_FALSE (e.releaseKnob.isEnabled());
+    window.hostSets ("autoRelease", 0.0f);
+    EXPECT_TRUE (e.releaseKnob.isEnabled());
+}
+
+TEST (EditorFrameTick, AHostChangeOfTheCharacterIsAppliedOnce)
+{
+    EditorOnScreen window;
+    auto& e = *window.editor;
+    window.settleIn (0);
+
+    window.hostSets ("mode", 2.0f);
+    EXPECT_EQ (e.lastMode, 2);
+    EXPECT_TRUE (e.thresholdKnob.isVisible());
+    EXPECT_FALSE (e.inputKnob.isVisible());
+    EXPECT_TRUE (e.lightTween.isRunning()); // towards TUBE's light, animated on screen
+
+    // Later frames leave the new presentation alone: an edit begun now survives them.
+    window.setParameter ("threshold", -40.0f);
+    e.tickFrame (16.666666f);
+    ASSERT_TRUE (e.thresholdEntry->isVisible());
+    e.thresholdEntry->openEditor();
+    for (int i = 0; i < 30; ++i)
+        e.tickFrame (16.666666f);
+    EXPECT_TRUE (e.thresholdEntry->isEditing());
+    EXPECT_FALSE (e.lightTween.isRunning());
+    EXPECT_EQ (e.lightTween.getCurrent(), compui::modeLightColour (2));
+
+    // FET's ratio ALL rebuilds only the time texts, and only in FET.
+    const auto tubeAttackHelp = e.attackKnob.slider.getTooltip();
+    window.hostSets ("fetRatio", 4.0f);
+    EXPECT_EQ (e.attackKnob.slider.getTooltip(), tubeAttackHelp);
+    window.hostSets ("mode", 0.0f);
+    EXPECT_EQ (e.attackKnob.slider.getTooltip(), compui::attackHelpText (0, true));
+    window.hostSets ("fetRatio", 1.0f);
+    EXPECT_EQ (e.attackKnob.slider.getTooltip(), compui::attackHelpText (0, false));
+    EXPECT_EQ (e.attackKnob.valueBox.getTooltip(), e.attackKnob.slider.getTooltip());
+}
+
+TEST (EditorFrameTick, VerticalBlanksAreThrottledAndTheWatchdogTakesOverWhenTheyStop)
+{
+    EditorOnScreen window;
+    auto& e = *window.editor;
+    ASSERT_EQ (e.introState, compui::introArmed);
+
+    // The first vertical blank starts the opening animation (its elapsed time stays 0). The
+    // watchdog's timer runs all along and sees the frames flowing.
+    e.handleVBlank (2000.0);
+    window.clockSeconds = 2000.0;
+    e.frameWatchdog.timerCallback();
+    EXPECT_EQ (e.introState, compui::introRunning);
+    EXPECT_FLOAT_EQ (e.introElapsedMs, 0.0f);
+
+    // 5 ms later: dropped, but the watchdog hears of it.
+    e.handleVBlank (2000.005);
+    EXPECT_FLOAT_EQ (e.introElapsedMs, 0.0f);
+    EXPECT_DOUBLE_EQ (e.frameWatchdog.lastExternalFrameSeconds, 2000.005);
+
+    e.handleVBlank (2000.020);
+    EXPECT_NEAR (e.introElapsedMs, 20.0f, 0.01f);
+
+    // After a long pause a frame counts at most 100 ms.
+    e.handleVBlank (2060.0);
+    EXPECT_NEAR (e.introElapsedMs, 120.0f, 0.01f);
+
+    // No more vertical blanks: the watchdog ticks once 0.25 s have passed, with its own 33.3 ms.
+    window.clockSeconds = 2060.1;
+    e.frameWatchdog.timerCallback();
+    EXPECT_NEAR (e.introElapsedMs, 120.0f, 0.01f);
+    window.clockSeconds = 2060.26;
+    e.frameWatchdog.timerCallback();
+    EXPECT_NEAR (e.introElapsedMs, 120.0f + 1000.0f / 30.0f, 0.01f);
+
+    // A window that is not on screen does nothing on either path.
+    e.setVisible (false);
+    const auto before = e.introElapsedMs;
+    e.handleVBlank (2070.0);
+    window.clockSeconds = 2071.0;
+    e.frameWatchdog.timerCallback();
+    e.tickFrame (16.0f);
+    EXPECT_FLOAT_EQ (e.introElapsedMs, before);
+}

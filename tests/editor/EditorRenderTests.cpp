@@ -1,0 +1,247 @@
+// The window built on a real processor, on screen under Xvfb, painted into images: where the
+// controls sit, which are shown, the lights and the separator lines. The images are written to the
+// test output folder as editor-*.png.
+#include "EditorTestSupport.h"
+
+#include "editor/ModePresentation.h"
+
+using editortest::EditorOnScreen;
+
+namespace
+{
+std::map<compui::RowItem, juce::Component*> rowComponents (CompressorAudioProcessorEditor& e)
+{
+    using compui::RowItem;
+    return { { RowItem::input, &e.inputKnob },       { RowItem::threshold, &e.thresholdKnob },
+             { RowItem::peakReduction, &e.peakReductionKnob }, { RowItem::ratioKnob, &e.ratioKnob },
+             { RowItem::knee, &e.kneeKnob },         { RowItem::attack, &e.attackKnob },
+             { RowItem::release, &e.releaseKnob },   { RowItem::ratioSelector, &e.fetRatioSelector },
+             { RowItem::mix, &e.mixKnob },           { RowItem::output, &e.outputKnob } };
+}
+
+float hueDegrees (juce::Colour c)
+{
+    return c.getHue() * 360.0f;
+}
+
+float hueDistance (float a, float b)
+{
+    const auto d = std::fmod (std::abs (a - b), 360.0f);
+    return std::min (d, 360.0f - d);
+}
+
+// Every child where the layout tables put it, for the window's size and mode.
+void expectLaidOut (CompressorAudioProcessorEditor& e, int mode, const std::string& where)
+{
+    const auto shown = compui::modeControls (mode);
+    const auto l = compui::computeEditorLayout (e.getWidth(), e.getHeight(), mode, shown.autoGain, shown.autoRelease);
+
+    const std::pair<juce::Component*, juce::Rectangle<int>> fixed[] = {
+        { &e.optionsButton, l.optionsButton }, { &e.bypassButton, l.bypassButton },  { &e.presetBox, l.presetBox },
+        { &e.modeSelector, l.modeSelector },   { &e.scHpfKnob, l.scHpfKnob },         { &e.extScButton, l.extScButton },
+        { &e.listenButton, l.listenButton },   { &e.linkKnob, l.linkKnob },           { &e.grDisplay, l.middle },
+        { &e.inputMeter, l.inputMeter },       { &e.outputMeter, l.outputMeter },     { &e.floatingBar, l.floatingBar },
+        { e.thresholdEntry.get(), l.thresholdEntry },
+    };
+    for (const auto& [component, bounds] : fixed)
+    {
+        EXPECT_EQ (component->getBounds(), bounds) << where << " " << component->getName();
+        EXPECT_TRUE (component->isVisible() || component == e.thresholdEntry.get()) << where << " " << component->getName();
+    }
+    if (shown.autoGain)
+    {
+        EXPECT_EQ (e.autoGainButton.getBounds(), l.autoGainButton) << where;
+    }
+    if (shown.autoRelease)
+    {
+        EXPECT_EQ (e.autoReleaseButton.getBounds(), l.autoReleaseButton) << where;
+    }
+    EXPECT_EQ (e.autoGainButton.isVisible(), shown.autoGain) << where;
+    EXPECT_EQ (e.autoReleaseButton.isVisible(), shown.autoRelease) << where;
+
+    auto components = rowComponents (e);
+    std::set<juce::Component*> inRow;
+    for (const auto& place : l.row)
+    {
+        auto* c = components.at (place.item);
+        inRow.insert (c);
+        EXPECT_TRUE (c->isVisible()) << where << " row item " << static_cast<int> (place.item);
+        EXPECT_EQ (c->getBounds(), place.bounds) << where << " row item " << static_cast<int> (place.item);
+    }
+    for (const auto& [item, c] : components)
+    {
+        if (inRow.count (c) == 0)
+        {
+            EXPECT_FALSE (c->isVisible()) << where << " hidden row item " << static_cast<int> (item);
+        }
+    }
+
+    // One well per knob in the row, and a slot exactly when the RATIO selector is there.
+    EXPECT_EQ (e.floatingBar.knobWells.size(), l.row.size() - (shown.ratioSelector ? 1u : 0u)) << where;
+    EXPECT_EQ (e.floatingBar.selectorSlot.isEmpty(), ! shown.ratioSelector) << where;
+}
+} // namespace
+
+TEST (EditorWindow, OpensAtTheDefaultSizeWithinItsLimits)
+{
+    EditorOnScreen window (false);
+    auto& e = *window.editor;
+    EXPECT_EQ (e.getWidth(), 1000);
+    EXPECT_EQ (e.getHeight(), 640);
+    auto* limits = e.getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (limits->getMinimumWidth(), 840);
+    EXPECT_EQ (limits->getMinimumHeight(), 540);
+    EXPECT_EQ (limits->getMaximumWidth(), 1600);
+    EXPECT_EQ (limits->getMaximumHeight(), 980);
+
+    // The preset box lists the factory programs in order before anything is chosen.
+    EXPECT_EQ (e.presetBox.getNumItems(), 8);
+    EXPECT_EQ (e.presetBox.getItemId (0), 1);
+    EXPECT_EQ (e.presetBox.getItemId (7), 8);
+    EXPECT_EQ (e.presetBox.getTextWhenNothingSelected(), "PRESETS");
+    EXPECT_EQ (e.presetBox.getSelectedId(), 0);
+
+    // Until the first frame every animated control is transparent and 8 px low.
+    EXPECT_FLOAT_EQ (e.mixKnob.getAlpha(), 0.0f);
+    EXPECT_EQ (e.mixKnob.getTransform(), juce::AffineTransform::translation (0.0f, 8.0f));
+    EXPECT_FALSE (e.thresholdEntry->isVisible());
+}
+
+TEST (EditorWindow, EachCharacterAtTheDefaultSizeAndBypassed)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        bool bypass;
+    };
+    const Case cases[] = { { "fet", 0, false }, { "opto", 1, false }, { "tube", 2, false },
+                           { "clean", 3, false }, { "clean-bypassed", 3, true } };
+
+    EditorOnScreen window;
+    auto& e = *window.editor;
+    for (const auto& c : cases)
+    {
+        window.setParameter ("mode", static_cast<float> (c.mode));
+        window.setParameter ("bypass", c.bypass ? 1.0f : 0.0f);
+        window.settle();
+        expectLaidOut (e, c.mode, c.name);
+
+        const auto light = compui::modeLightColour (c.mode);
+        EXPECT_EQ (e.floatingBar.accentColour, light) << c.name;
+        EXPECT_EQ (e.lookAndFeel.getAccent(), light) << c.name;
+        EXPECT_EQ (e.lookAndFeel.getSecondaryAccent(), compui::lighterTint (light)) << c.name;
+        EXPECT_EQ (e.modeSelector.accent, light) << c.name;
+        EXPECT_EQ (e.outputKnob.titleLabel.getText(), c.mode == 1 ? "GAIN" : "OUTPUT") << c.name;
+
+        const auto image = editortest::renderWindow (e, juce::String ("1000x640-") + c.name);
+
+        // The selected MODE segment is lit in the character's light, the others are not.
+        for (int segment = 0; segment < 4; ++segment)
+        {
+            const auto pixel = image.getPixelAt (256 + 95 * segment + 20, 29);
+            if (segment == c.mode)
+            {
+                EXPECT_GT (pixel.getSaturation(), 0.45f) << c.name;
+                EXPECT_LT (hueDistance (hueDegrees (pixel), hueDegrees (light)), 7.0f) << c.name;
+            }
+            else
+            {
+                EXPECT_LT (pixel.getBrightness(), 0.35f) << c.name << " segment " << segment;
+            }
+        }
+        // BYPASS lights up in the character's light when on.
+        const auto bypassPixel = image.getPixelAt (870, 29);
+        EXPECT_EQ (bypassPixel.getBrightness() > 0.5f, c.bypass) << c.name;
+
+        // The threshold box stands in for the line in TUBE and CLEAN at the default threshold.
+        EXPECT_EQ (e.thresholdEntry->isVisible(), (c.mode == 2 || c.mode == 3) && ! c.bypass) << c.name;
+    }
+}
+
+TEST (EditorWindow, SmallestAndLargestSizes)
+{
+    EditorOnScreen window;
+    auto& e = *window.editor;
+    for (const auto& [width, height] : { std::pair { 840, 540 }, std::pair { 1600, 980 } })
+    {
+        for (const int mode : { 0, 3 })
+        {
+            e.setSize (width, height);
+            window.setParameter ("mode", static_cast<float> (mode));
+            window.settle();
+            const auto where = std::to_string (width) + "x" + std::to_string (height) + "-mode" + std::to_string (mode);
+            EXPECT_FLOAT_EQ (e.uiScale, compui::uiScaleForSize (width, height)) << where;
+            expectLaidOut (e, mode, where);
+            editortest::renderWindow (e, where);
+        }
+    }
+}
+
+TEST (EditorWindow, SeparatorLinesShowAboveTheDisplayAndAlongTheStrip)
+{
+    EditorOnScreen window;
+    auto& e = *window.editor;
+    window.settle();
+
+    const auto image = editortest::renderWindow (e, "separators");
+    const int headerBottom = e.headerArea.getBottom();
+    ASSERT_EQ (headerBottom, 46);
+    ASSERT_EQ (e.grDisplay.getY(), headerBottom); // the display's first row is the rule's row
+
+    // What lies under the header rule, and the rule drawn over it at 70 %.
+    e.headerLine.setVisible (false);
+    juce::Image under (juce::Image::ARGB, e.getWidth(), e.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (under);
+        e.paintEntireComponent (g, true);
+    }
+    e.headerLine.setVisible (true);
+    for (const int x : { 60, 500, 940 })
+    {
+        const auto expected = under.getPixelAt (x, headerBottom).interpolatedWith (juce::Colour (0xFF272C35u), 0.7f);
+        const auto actual = image.getPixelAt (x, headerBottom);
+        EXPECT_NEAR (actual.getRed(), expected.getRed(), 2) << x;
+        EXPECT_NEAR (actual.getGreen(), expected.getGreen(), 2) << x;
+        EXPECT_NEAR (actual.getBlue(), expected.getBlue(), 2) << x;
+        const auto below = under.getPixelAt (x, headerBottom);
+        EXPECT_GT (std::abs (actual.getRed() - below.getRed()) + std::abs (actual.getGreen() - below.getGreen())
+                       + std::abs (actual.getBlue() - below.getBlue()),
+                   12)
+            << x << ": the rule is not to be seen";
+    }
+
+    // The strip's rule and its faint sheen below it, over the strip's background (the floating
+    // plate's shadow lies over all three rows alike).
+    const int stripTop = e.stripArea.getY();
+    for (const int x : { 4, 500, 996 })
+    {
+        const auto background = image.getPixelAt (x, stripTop + 2).getBrightness();
+        EXPECT_GT (image.getPixelAt (x, stripTop).getBrightness(), background + 0.06f) << x;
+        EXPECT_GT (image.getPixelAt (x, stripTop + 1).getBrightness(), background + 0.01f) << x;
+    }
+}
+
+TEST (EditorWindow, TheLogoIsEmbeddedAndDrawnBesideTheWordmark)
+{
+    const auto& logo = CompressorAudioProcessorEditor::getLogoImage();
+    ASSERT_TRUE (logo.isValid());
+    EXPECT_EQ (logo.getWidth(), 394);
+    EXPECT_EQ (logo.getHeight(), 96);
+    EXPECT_TRUE (logo.hasAlphaChannel());
+    EXPECT_EQ (&CompressorAudioProcessorEditor::getLogoImage(), &logo); // decoded once
+
+    EditorOnScreen window;
+    window.settle();
+    const auto image = editortest::renderWindow (*window.editor, "header");
+    // Something of the logo's ink lies in its 22 px high, about 90 px wide box at x = 16.
+    int inked = 0;
+    for (int y = 12; y < 34; ++y)
+        for (int x = 16; x < 106; ++x)
+            inked += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
+    EXPECT_GT (inked, 60);
+    // Nothing bright right of the logo before the wordmark's start (14 px gap).
+    for (int y = 12; y < 34; ++y)
+        EXPECT_LT (image.getPixelAt (109, y).getBrightness(), 0.2f) << y;
+}
