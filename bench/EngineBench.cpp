@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -30,10 +31,11 @@ juce::AudioBuffer<float> makeNoise()
     return noise;
 }
 
-void runEngine (benchmark::State& state, ParamSnapshot params)
+void runEngine (benchmark::State& state, ParamSnapshot params, bool fusedMultiplyAdd)
 {
     static const auto noise = makeNoise();
     CompressorEngine engine;
+    engine.allowFusedMultiplyAdd (fusedMultiplyAdd);
     engine.prepare (sampleRate, blockSize);
     juce::AudioBuffer<float> block (2, blockSize);
 
@@ -53,65 +55,66 @@ void runEngine (benchmark::State& state, ParamSnapshot params)
                                                        benchmark::Counter::kIsIterationInvariantRate);
 }
 
-ParamSnapshot character (int mode)
+struct Case
 {
+    std::string name;
     ParamSnapshot params;
-    params.mode = mode;
-    params.threshold = -24.0f;
-    return params;
-}
+};
 
-void BM_Fet (benchmark::State& state) { runEngine (state, character (CompressorMode::Fet)); }
-
-void BM_FetAll (benchmark::State& state)
+std::vector<Case> cases()
 {
-    auto params = character (CompressorMode::Fet);
-    params.fetRatio = FetRatio::All;
-    params.input = 6.0f;
-    runEngine (state, params);
-}
+    const auto character = [] (int mode)
+    {
+        ParamSnapshot params;
+        params.mode = mode;
+        params.threshold = -24.0f;
+        return params;
+    };
 
-void BM_Opto (benchmark::State& state) { runEngine (state, character (CompressorMode::Opto)); }
+    std::vector<Case> list { { "Fet", character (CompressorMode::Fet) } };
 
-void BM_Tube (benchmark::State& state)
-{
-    auto params = character (CompressorMode::Tube);
-    params.autoGain = true;
-    runEngine (state, params);
-}
+    auto fetAll = character (CompressorMode::Fet);
+    fetAll.fetRatio = FetRatio::All;
+    fetAll.input = 6.0f;
+    list.push_back ({ "FetAll", fetAll });
 
-void BM_Clean (benchmark::State& state) { runEngine (state, character (CompressorMode::Clean)); }
+    list.push_back ({ "Opto", character (CompressorMode::Opto) });
 
-void BM_CleanAutoRelease (benchmark::State& state)
-{
-    auto params = character (CompressorMode::Clean);
-    params.autoRelease = true;
-    params.autoGain = true;
-    runEngine (state, params);
-}
+    auto tube = character (CompressorMode::Tube);
+    tube.autoGain = true;
+    list.push_back ({ "Tube", tube });
 
-void BM_CleanSidechainFilter (benchmark::State& state)
-{
-    auto params = character (CompressorMode::Clean);
-    params.scHpf = 120.0f;
-    runEngine (state, params);
-}
+    list.push_back ({ "Clean", character (CompressorMode::Clean) });
 
-void BM_FetSidechainFilter (benchmark::State& state)
-{
-    auto params = character (CompressorMode::Fet);
-    params.scHpf = 120.0f;
-    runEngine (state, params);
+    auto cleanAuto = character (CompressorMode::Clean);
+    cleanAuto.autoRelease = true;
+    cleanAuto.autoGain = true;
+    list.push_back ({ "CleanAutoRelease", cleanAuto });
+
+    auto cleanFilter = character (CompressorMode::Clean);
+    cleanFilter.scHpf = 120.0f;
+    list.push_back ({ "CleanSidechainFilter", cleanFilter });
+
+    auto fetFilter = character (CompressorMode::Fet);
+    fetFilter.scHpf = 120.0f;
+    list.push_back ({ "FetSidechainFilter", fetFilter });
+    return list;
 }
 } // namespace
 
-BENCHMARK (BM_Fet);
-BENCHMARK (BM_FetAll);
-BENCHMARK (BM_Opto);
-BENCHMARK (BM_Tube);
-BENCHMARK (BM_Clean);
-BENCHMARK (BM_CleanAutoRelease);
-BENCHMARK (BM_CleanSidechainFilter);
-BENCHMARK (BM_FetSidechainFilter);
+// Each case runs on the engine as the processor runs it (with fused multiply-add where this
+// processor has it), and again as "..._BaselineBuild" on the sample loop built for every x86-64
+// processor.
+int main (int argc, char** argv)
+{
+    for (const auto& c : cases())
+    {
+        benchmark::RegisterBenchmark (("BM_" + c.name).c_str(), runEngine, c.params, true);
+        benchmark::RegisterBenchmark (("BM_" + c.name + "_BaselineBuild").c_str(), runEngine, c.params, false);
+    }
 
-BENCHMARK_MAIN();
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
