@@ -2,6 +2,9 @@
 // "realtime_x" is seconds of audio processed per second of CPU time. Compare figures as the median of
 // three runs on one pinned core of a quiet machine, e.g.
 //   taskset -c 3 build/bench/engine_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only
+// The colouring characters wait, sample by sample, on a chain of dependent operations (detector,
+// curve, gain, colour and the next sample's level), so their figures follow the processor's latencies
+// more than its width; the "_BaselineBuild" cases show the sample loop without fused multiply-add.
 
 #include "engine/CompressorEngine.h"
 #include "engine/ParameterIds.h"
