@@ -311,12 +311,11 @@ template <int mode, int channels>
     // The linked path detects the louder channel.
     const auto linkedLevel = [] (Float4 level) noexcept __attribute__ ((always_inline)) { return lowOf (level, max (level, swapPairs (level))); };
 
-    // The same, with the levels first held above silence: lanes (L, R, L, R) held, then each
-    // lane's maximum with (L, R, R, L), which leaves L and R in lanes 0 and 1 and the louder in 2
-    // and 3, in two steps.
-    const auto heldLinkedLevel = [&] (Float4 level) noexcept __attribute__ ((always_inline))
+    // The same in one step, for levels already held: each lane of (L, R, L, R) with the lane of
+    // (L, R, R, L) leaves L and R in lanes 0 and 1 and the louder in 2 and 3.
+    const auto quickLinkedLevel = [] (Float4 level) noexcept __attribute__ ((always_inline))
     {
-        return max (max (lowOf (level, level), silentLevel), pairThenSwapped (level));
+        return max (lowOf (level, level), pairThenSwapped (level));
     };
 
     // Without a key or a filter, a feedback character detects its own previous wet sample, whose
@@ -422,8 +421,10 @@ template <int mode, int channels>
             const auto near = saturation::nearMiddleAs<mode> (f.inputDb + g.blended, f.input * power.exactPart, power.polynomial,
                                                               drive, -g.blended);
             Float4 outside = near.outside | (g.blended <= splat (silenceDb));
+            // The level carried to the next sample must lie within -100..+40 dB (lifted by J):
+            // silence and levels beyond the hold take the general path, which holds them.
             if (levelFromGain)
-                outside = outside | (splat (40.0f) < near.levelDb);
+                outside = outside | (near.levelDb < silentLevel) | (splat (40.0f) < near.levelDb);
 
             if (anyLane (outside & channelLanes)) [[unlikely]]
             {
@@ -491,7 +492,7 @@ template <int mode, int channels>
         for (int s = 0; s < n; ++s)
         {
             Frame f = detect (s, previousWet);
-            f.level = heldLinkedLevel (carriedLevel);
+            f.level = quickLinkedLevel (carriedLevel);
             respondOutput (s, f, respondGain (f));
         }
     }

@@ -103,24 +103,28 @@ inline Float4 tanhRatio (Float4 w) noexcept
            + (w * w) * ((splat (0.133247505048f) + splat (-0.0529842388285f) * w) + (w * w) * splat (0.0171313444313f));
 }
 
+// The three decibel forms below add their value to `plus`, taking it in with their first half, so
+// that a sum waiting on the form costs no step of its own; `sign` -1 subtracts the value instead.
+
 // 20 log10 (cosh z) for w = z^2 in 0..1/4: within 4e-7 dB.
-inline Float4 logCoshDb (Float4 w) noexcept
+inline Float4 logCoshDb (Float4 w, Float4 plus = splat (0.0f), float sign = 1.0f) noexcept
 {
     const Float4 w2 = w * w;
-    return w * (splat (4.34294432665f) + splat (-0.723760945964f) * w) + (w2 * w) * (splat (0.191738025294f) + splat (-0.0500969953368f) * w);
+    return (plus + w * (splat (sign * 4.34294432665f) + splat (sign * -0.723760945964f) * w))
+           + (w2 * w) * (splat (sign * 0.191738025294f) + splat (sign * -0.0500969953368f) * w);
 }
 
 // 20 log10 (sinh z / z) for w = z^2 in 0..1/4: within 1e-7 dB.
-inline Float4 logSinhRatioDb (Float4 w) noexcept
+inline Float4 logSinhRatioDb (Float4 w, Float4 plus = splat (0.0f)) noexcept
 {
-    return w * splat (1.44764816413f) + (w * w) * (splat (-0.0482470943693f) + splat (0.00297955352634f) * w);
+    return (plus + w * splat (1.44764816413f)) + (w * w) * (splat (-0.0482470943693f) + splat (0.00297955352634f) * w);
 }
 
 // 20 log10 (tanh z / z) for w = z^2 in 0..1/4: within 3e-7 dB.
-inline Float4 logTanhRatioDb (Float4 w) noexcept
+inline Float4 logTanhRatioDb (Float4 w, Float4 plus = splat (0.0f)) noexcept
 {
     const Float4 w2 = w * w;
-    return w * (splat (-2.89529605418f) + splat (0.675506073138f) * w) + (w2 * w) * (splat (-0.18867561654f) + splat (0.0498762316335f) * w);
+    return (plus + w * (splat (-2.89529605418f) + splat (0.675506073138f) * w)) + (w2 * w) * (splat (-0.18867561654f) + splat (0.0498762316335f) * w);
 }
 
 // 20 log10 (1 + t) for t in -1/8..1/8: within 7e-7 dB.

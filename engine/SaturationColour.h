@@ -119,12 +119,14 @@ template <int mode>
     {
         // tanh (a y (1 + t)) / a with t = 0.08 v y: with z = a y (1 + t), the sample is
         // y (1 + t) tanh (z) / z and its level dB|y| + dB (1 + t) + dB (tanh z / z).
+        // z = a y + (a t / y) y^2, so that 2^f enters as 2^f and its square, side by side.
         const Float4 a = max (splat (0.5f) * v, splat (0.05f));
-        const Float4 t = ((splat (0.08f) * v) * scaled) * polynomial;
-        const Float4 z = ((a * scaled) * polynomial) * (splat (1.0f) + t);
+        const Float4 steep = splat (0.08f) * v;
+        const Float4 t = (steep * scaled) * polynomial;
+        const Float4 z = ((a * steep) * (scaled * scaled)) * (polynomial * polynomial) + (a * scaled) * polynomial;
         const Float4 w = z * z;
         return { (y * (splat (1.0f) + t)) * fastmath::tanhRatio (w),
-                 (yDb + fastmath::logOnePlusDb (t)) + fastmath::logTanhRatioDb (w),
+                 fastmath::logTanhRatioDb (w, yDb + fastmath::logOnePlusDb (t)),
                  beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w) };
     }
     else if constexpr (mode == CompressorMode::Opto || mode == CompressorMode::Tube)
@@ -139,7 +141,7 @@ template <int mode>
         const Float4 zz = z * z, bb = b * b, cc = c * c;
         const Float4 tanhProduct = (c * b) * (fastmath::tanhRatio (cc) * fastmath::tanhRatio (bb));
         return { (y * fastmath::tanhRatio (zz)) * (splat (1.0f) - tanhProduct),
-                 ((yDb - fastmath::logCoshDb (bb)) + fastmath::logSinhRatioDb (zz)) - fastmath::logCoshDb (cc),
+                 fastmath::logCoshDb (cc, fastmath::logSinhRatioDb (zz, yDb - fastmath::logCoshDb (bb)), -1.0f),
                  beyondHold | (splat (0.25f) < zz) | (splat (0.25f) < cc) };
     }
     else

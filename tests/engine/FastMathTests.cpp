@@ -172,11 +172,25 @@ double sqrtOf (double w) { return std::sqrt (w); }
 
 INSTANTIATE_TEST_SUITE_P (Forms, NearMiddleFormTest, ::testing::Values (
     NearMiddleForm { "tanhRatio", fastmath::tanhRatio, [] (double w) { return w > 0.0 ? std::tanh (sqrtOf (w)) / sqrtOf (w) : 1.0; }, 0.0, 0.25, 1e-7, true },
-    NearMiddleForm { "logCoshDb", fastmath::logCoshDb, [] (double w) { return 20.0 * std::log10 (std::cosh (sqrtOf (w))); }, 0.0, 0.25, 4e-7, false },
-    NearMiddleForm { "logSinhRatioDb", fastmath::logSinhRatioDb, [] (double w) { return w > 0.0 ? 20.0 * std::log10 (std::sinh (sqrtOf (w)) / sqrtOf (w)) : 0.0; }, 0.0, 0.25, 1e-7, false },
-    NearMiddleForm { "logTanhRatioDb", fastmath::logTanhRatioDb, [] (double w) { return w > 0.0 ? 20.0 * std::log10 (std::tanh (sqrtOf (w)) / sqrtOf (w)) : 0.0; }, 0.0, 0.25, 3e-7, false },
+    NearMiddleForm { "logCoshDb", [] (Float4 w) { return fastmath::logCoshDb (w); }, [] (double w) { return 20.0 * std::log10 (std::cosh (sqrtOf (w))); }, 0.0, 0.25, 4e-7, false },
+    NearMiddleForm { "logSinhRatioDb", [] (Float4 w) { return fastmath::logSinhRatioDb (w); }, [] (double w) { return w > 0.0 ? 20.0 * std::log10 (std::sinh (sqrtOf (w)) / sqrtOf (w)) : 0.0; }, 0.0, 0.25, 1e-7, false },
+    NearMiddleForm { "logTanhRatioDb", [] (Float4 w) { return fastmath::logTanhRatioDb (w); }, [] (double w) { return w > 0.0 ? 20.0 * std::log10 (std::tanh (sqrtOf (w)) / sqrtOf (w)) : 0.0; }, 0.0, 0.25, 3e-7, false },
     NearMiddleForm { "logOnePlusDb", fastmath::logOnePlusDb, [] (double x) { return 20.0 * std::log10 (1.0 + x); }, -0.125, 0.125, 7e-7, false }),
     CaseName {});
+
+TEST (FastMath, DecibelFormsAddToTheirBase)
+{
+    using lanes::lane0;
+    using lanes::splat;
+    for (float w : { 0.0f, 0.013f, 0.1f, 0.25f })
+        for (float plus : { -37.5f, 0.0f, 12.25f })
+        {
+            EXPECT_NEAR (lane0 (fastmath::logCoshDb (splat (w), splat (plus))), plus + lane0 (fastmath::logCoshDb (splat (w))), 4e-6f);
+            EXPECT_NEAR (lane0 (fastmath::logCoshDb (splat (w), splat (plus), -1.0f)), plus - lane0 (fastmath::logCoshDb (splat (w))), 4e-6f);
+            EXPECT_NEAR (lane0 (fastmath::logSinhRatioDb (splat (w), splat (plus))), plus + lane0 (fastmath::logSinhRatioDb (splat (w))), 4e-6f);
+            EXPECT_NEAR (lane0 (fastmath::logTanhRatioDb (splat (w), splat (plus))), plus + lane0 (fastmath::logTanhRatioDb (splat (w))), 4e-6f);
+        }
+}
 
 TEST (FastMath, PowerOfTwoSplitsIntoAnExactPowerAndAPolynomial)
 {
