@@ -43,10 +43,11 @@ struct DriveLanes
         return lanes::min ((base + perDb * reductionDb) * factor, lanes::splat (3.0f));
     }
 
-    // The drive before it is held to 3, in one step from the reduction.
-    lanes::Float4 unheldAt (lanes::Float4 reductionDb) const noexcept
+    // The drive before it is held to 3, in one step from the gain change as a power of two
+    // (0 or negative), which the sample loop has before the change in dB.
+    lanes::Float4 unheldAtExponent (lanes::Float4 exponent) const noexcept
     {
-        return (base * factor) + (perDb * factor) * reductionDb;
+        return (base * factor) + (perDb * factor * lanes::splat (-1.0f / fastmath::log2PerDecibel)) * exponent;
     }
 };
 
@@ -102,18 +103,18 @@ struct NearMiddle
 // curve, so that the next sample's detector needs no logarithm of this one's output, and both are
 // short polynomials without a division. y comes as its two factors x 2^n and 2^f (see
 // fastmath::powerOfTwo), so that the products of y with the drive's terms are formed beside the
-// polynomial of 2^f, and the drive comes as its rule and the reduction. Both forms are exact
+// polynomial of 2^f, and the drive comes as its rule and the gain change as a power of two. Both forms are exact
 // rewritings of the curve, good to about 1e-7 of the sample
 // and 1e-6 dB near its middle; where y lies beyond that, `outside` is set in its lane and the
 // caller takes applyAs and the logarithm of its result instead.
 template <int mode>
 [[gnu::always_inline]] inline NearMiddle nearMiddleAs (lanes::Float4 yDb, lanes::Float4 scaled, lanes::Float4 polynomial,
-                                                      const DriveLanes& drive, lanes::Float4 reductionDb) noexcept
+                                                      const DriveLanes& drive, lanes::Float4 gainExponent) noexcept
 {
     using namespace lanes;
     const Float4 y = scaled * polynomial;
     // A drive above 3, which the curve holds at 3, counts as beyond the middle too.
-    const Float4 v = drive.unheldAt (reductionDb);
+    const Float4 v = drive.unheldAtExponent (gainExponent);
     const Float4 beyondHold = (splat (8.0f) < abs (y)) | (splat (3.0f) < v);
     if constexpr (mode == CompressorMode::Fet)
     {
@@ -125,8 +126,9 @@ template <int mode>
         const Float4 t = (steep * scaled) * polynomial;
         const Float4 z = ((a * steep) * (scaled * scaled)) * (polynomial * polynomial) + (a * scaled) * polynomial;
         const Float4 w = z * z;
+        // (The level's parts are added in the order they arrive.)
         return { (y * (splat (1.0f) + t)) * fastmath::tanhRatio (w),
-                 fastmath::logTanhRatioDb (w, yDb + fastmath::logOnePlusDb (t)),
+                 (yDb + fastmath::logOnePlusDb (t)) + fastmath::logTanhRatioDb (w),
                  beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w) };
     }
     else if constexpr (mode == CompressorMode::Opto || mode == CompressorMode::Tube)
@@ -141,7 +143,7 @@ template <int mode>
         const Float4 zz = z * z, bb = b * b, cc = c * c;
         const Float4 tanhProduct = (c * b) * (fastmath::tanhRatio (cc) * fastmath::tanhRatio (bb));
         return { (y * fastmath::tanhRatio (zz)) * (splat (1.0f) - tanhProduct),
-                 fastmath::logCoshDb (cc, fastmath::logSinhRatioDb (zz, yDb - fastmath::logCoshDb (bb)), -1.0f),
+                 fastmath::logSinhRatioDb (zz, yDb - fastmath::logCoshDb (bb)) - fastmath::logCoshDb (cc),
                  beyondHold | (splat (0.25f) < zz) | (splat (0.25f) < cc) };
     }
     else

@@ -397,7 +397,7 @@ void checkNearMiddle (float inputDb, bool fetAll)
 
             const float yDb = static_cast<float> (20.0 * std::log10 (std::abs (static_cast<double> (y))));
             const auto near = saturation::nearMiddleAs<mode> (lanes::splat (yDb), lanes::splat (y), lanes::splat (1.0f), drive,
-                                                              lanes::splat (reduction));
+                                                              lanes::splat (-reduction * fastmath::log2PerDecibel));
             if (lanes::anyLane (near.outside))
             {
                 // Quiet samples always lie near the middle.
@@ -427,7 +427,7 @@ TEST (SaturationColour, NearTheMiddleHandsOverBeyondTheHoldAndAtFullDrive)
     const auto at = [&] (float y, float reduction)
     {
         return lanes::anyLane (saturation::nearMiddleAs<CompressorMode::Fet> (lanes::splat (0.0f), lanes::splat (y), lanes::splat (1.0f),
-                                                                               fetAll, lanes::splat (reduction)).outside);
+                                                                               fetAll, lanes::splat (-reduction * fastmath::log2PerDecibel)).outside);
     };
     EXPECT_FALSE (at (0.01f, 0.0f));
     EXPECT_TRUE (at (8.5f, 0.0f));   // held at 8
