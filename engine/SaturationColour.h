@@ -43,11 +43,12 @@ struct DriveLanes
         return lanes::min ((base + perDb * reductionDb) * factor, lanes::splat (3.0f));
     }
 
-    // The drive before it is held to 3, in one step from the gain change as a power of two
-    // (0 or negative), which the sample loop has before the change in dB.
-    lanes::Float4 unheldAtExponent (lanes::Float4 exponent) const noexcept
+    // scale x the drive before it is held to 3, in one step from the gain change as a power of
+    // two (0 or negative), which the sample loop has before the change in dB.
+    lanes::Float4 unheldAtExponent (lanes::Float4 exponent, float scale = 1.0f) const noexcept
     {
-        return (base * factor) + (perDb * factor * lanes::splat (-1.0f / fastmath::log2PerDecibel)) * exponent;
+        const lanes::Float4 scaledFactor = factor * lanes::splat (scale);
+        return (base * scaledFactor) + (perDb * scaledFactor * lanes::splat (-1.0f / fastmath::log2PerDecibel)) * exponent;
     }
 };
 
@@ -121,8 +122,9 @@ template <int mode>
         // tanh (a y (1 + t)) / a with t = 0.08 v y: with z = a y (1 + t), the sample is
         // y (1 + t) tanh (z) / z and its level dB|y| + dB (1 + t) + dB (tanh z / z).
         // z = a y + (a t / y) y^2, so that 2^f enters as 2^f and its square, side by side.
-        const Float4 a = max (splat (0.5f) * v, splat (0.05f));
-        const Float4 steep = splat (0.08f) * v;
+        // (The drive's multiples are taken from the gain straight away.)
+        const Float4 a = max (drive.unheldAtExponent (gainExponent, 0.5f), splat (0.05f));
+        const Float4 steep = drive.unheldAtExponent (gainExponent, 0.08f);
         const Float4 t = (steep * scaled) * polynomial;
         const Float4 z = ((a * steep) * (scaled * scaled)) * (polynomial * polynomial) + (a * scaled) * polynomial;
         const Float4 w = z * z;
@@ -136,9 +138,10 @@ template <int mode>
         // With z = k y, b = 0.15 k and c = z + b, tanh (c) - tanh (b) = tanh (z) (1 - tanh c tanh b)
         // = sinh (z) / (cosh c cosh b): the sample is y (tanh z / z) (1 - tanh c tanh b) and its
         // level dB|y| + dB (sinh z / z) - dB cosh c - dB cosh b.
-        const Float4 k = max (splat (mode == CompressorMode::Opto ? 0.3f : 0.45f) * v, splat (0.05f));
+        constexpr float steepness = mode == CompressorMode::Opto ? 0.3f : 0.45f;
+        const Float4 k = max (drive.unheldAtExponent (gainExponent, steepness), splat (0.05f));
         const Float4 z = (k * scaled) * polynomial;
-        const Float4 b = splat (0.15f) * k;
+        const Float4 b = max (drive.unheldAtExponent (gainExponent, 0.15f * steepness), splat (0.15f * 0.05f));
         const Float4 c = (k * scaled) * polynomial + b;
         const Float4 zz = z * z, bb = b * b, cc = c * c;
         const Float4 tanhProduct = (c * b) * (fastmath::tanhRatio (cc) * fastmath::tanhRatio (bb));
