@@ -308,19 +308,16 @@ template <int mode, int channels>
         return select (inRange, db, bound);
     };
 
-    // The linked path detects the louder channel.
-    const auto linkedLevel = [] (Float4 level) noexcept __attribute__ ((always_inline)) { return lowOf (level, max (level, swapPairs (level))); };
-
-    // The same in one step, for levels already held: each lane of (L, R, L, R) with the lane of
-    // (L, R, R, L) leaves L and R in lanes 0 and 1 and the louder in 2 and 3.
-    const auto quickLinkedLevel = [] (Float4 level) noexcept __attribute__ ((always_inline))
+    // The linked path detects the louder channel, in one step: each lane of (L, R, L, R) with the
+    // lane of (L, R, R, L) leaves L and R in lanes 0 and 1 and the louder in 2 and 3.
+    const auto linkedLevel = [] (Float4 level) noexcept __attribute__ ((always_inline))
     {
         return max (lowOf (level, level), pairThenSwapped (level));
     };
 
     // Without a key or a filter, a feedback character detects its own previous wet sample, whose
     // level follows from the input's level, the gain change and the shape of the colour
-    // (saturation::levelDbAs): no logarithm waits on the previous sample. Where that form does not
+    // (saturation::nearMiddleAs): no logarithm waits on the previous sample. Where that form does not
     // reach, the level is taken from the wet sample itself.
     const bool levelFromGain = feedback && ! useKey && ! filterOn;
 
@@ -492,7 +489,7 @@ template <int mode, int channels>
         for (int s = 0; s < n; ++s)
         {
             Frame f = detect (s, previousWet);
-            f.level = quickLinkedLevel (carriedLevel);
+            f.level = linkedLevel (carriedLevel);
             respondOutput (s, f, respondGain (f));
         }
     }

@@ -21,17 +21,20 @@ inline Float4 decibelsFromMagnitude (Float4 magnitude) noexcept
     using namespace lanes;
     // magnitude = 2^e x (1 + u) with 1 + u in [sqrt(1/2), sqrt(2)); then 20 log10 (1 + u) is a
     // polynomial of degree 8 without constant term, evaluated in Estrin's scheme (pairs first, then
-    // powers), which keeps the chain of dependent operations to four multiply-add steps.
+    // powers), which keeps the chain of dependent operations short.
     const Int4 bits = bitsOf (magnitude);
     const Int4 e = shiftRightArithmetic<23> (bits - splatInt (0x3f3504f3));
     const Float4 u = fromBits (bits - shiftLeft<23> (e)) - splat (1.0f);
 
+    // The exponent's part joins the low half, the top term the high half, so that the last step
+    // is one multiply-add of the two halves (with fused multiply-add the whole tree is four deep).
     const Float4 u2 = u * u;
     const Float4 u4 = u2 * u2;
-    const Float4 low = splat (8.68588916303f) * u + u2 * (splat (-4.3429765332f) + splat (2.89544643022f) * u);
-    const Float4 high = (splat (-2.16885874596f) + splat (1.7285064281f) * u) + u2 * (splat (-1.49838803005f) + splat (1.40907530788f) * u);
-    const Float4 top = (u4 * u4) * splat (-0.877873628454f);
-    return splat (6.02059991328f) * toFloat (e) + ((low + u4 * high) + top);
+    const Float4 low = (splat (6.02059991328f) * toFloat (e) + splat (8.68588916303f) * u)
+                       + u2 * (splat (-4.3429765332f) + splat (2.89544643022f) * u);
+    const Float4 high = ((splat (-2.16885874596f) + splat (1.7285064281f) * u) + u2 * (splat (-1.49838803005f) + splat (1.40907530788f) * u))
+                        + u4 * splat (-0.877873628454f);
+    return low + u4 * high;
 }
 
 // log2 (10) / 20: a gain in dB times this is the same gain as a power of two.

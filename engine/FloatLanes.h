@@ -84,6 +84,9 @@ inline Float4 unfused (Float4 x) noexcept
     return x;
 }
 
+// The lanes of mask b that mask a leaves clear.
+inline Float4 andNot (Float4 a, Float4 b) noexcept { return { _mm_andnot_ps (a.v, b.v) }; }
+
 // ifTrue where the mask is set, +0 elsewhere.
 inline Float4 keep (Float4 mask, Float4 ifTrue) noexcept { return { _mm_and_ps (mask.v, ifTrue.v) }; }
 

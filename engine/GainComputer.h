@@ -80,10 +80,10 @@ struct GainCurveLanes
     {
         using namespace lanes;
         const Float4 into = overOnsetDb;
-        const Float4 straight = into > kneeWidth, inKnee = into > splat (0.0f);
+        const Float4 straight = into > kneeWidth, kneeOnly = andNot (straight, into > splat (0.0f));
         const auto pick = [&] (Float4 curveSlope, Float4 factor)
         {
-            return select (straight, (kneeHalf - into) * curveSlope, keep (inKnee, (into * into) * factor));
+            return keep (straight, (kneeHalf - into) * curveSlope) | keep (kneeOnly, (into * into) * factor);
         };
         return { pick (slope, kneeFactor), pick (slopeLog2, kneeFactorLog2) };
     }

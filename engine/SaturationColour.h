@@ -121,12 +121,13 @@ template <int mode>
     {
         // tanh (a y (1 + t)) / a with t = 0.08 v y: with z = a y (1 + t), the sample is
         // y (1 + t) tanh (z) / z and its level dB|y| + dB (1 + t) + dB (tanh z / z).
-        // z = a y + (a t / y) y^2, so that 2^f enters as 2^f and its square, side by side.
+        // z = a y + (a t / y) y^2, so that 2^f enters as 2^f and its square, side by side (the
+        // square's term is the one that fuses with the sum).
         // (The drive's multiples are taken from the gain straight away.)
         const Float4 a = max (drive.unheldAtExponent (gainExponent, 0.5f), splat (0.05f));
         const Float4 steep = drive.unheldAtExponent (gainExponent, 0.08f);
         const Float4 t = (steep * scaled) * polynomial;
-        const Float4 z = ((a * steep) * (scaled * scaled)) * (polynomial * polynomial) + (a * scaled) * polynomial;
+        const Float4 z = ((a * steep) * (scaled * scaled)) * (polynomial * polynomial) + unfused ((a * scaled) * polynomial);
         const Float4 w = z * z;
         // (The level's parts are added in the order they arrive.)
         return { (y * (splat (1.0f) + t)) * fastmath::tanhRatio (w),
