@@ -416,7 +416,7 @@ template <int mode, int channels>
             // Near the middle of the curve, the wet sample (and, where the next sample detects it
             // directly, its level) come from short polynomials; elsewhere from the curve itself.
             const auto near = saturation::nearMiddleAs<mode> (f.inputDb + g.blended, f.input * power.exactPart, power.polynomial,
-                                                              drive, exponent);
+                                                              power.polynomialSquared, drive, exponent);
             Float4 outside = near.outside | (g.blended <= splat (silenceDb));
             // The level carried to the next sample must lie within -100..+40 dB (lifted by J):
             // silence and levels beyond the hold take the general path, which holds them.

@@ -46,6 +46,7 @@ inline constexpr float log2PerDecibel = 0.166096404744f;
 struct PowerOfTwo
 {
     Float4 exactPart, polynomial;
+    Float4 polynomialSquared; // 2^(2f), worked out beside 2^f (within 6e-7 relative)
 };
 
 inline PowerOfTwo powerOfTwo (Float4 t) noexcept
@@ -61,7 +62,9 @@ inline PowerOfTwo powerOfTwo (Float4 t) noexcept
     const Float4 f2 = f * f;
     const Float4 p = ((splat (1.00000000055f) + splat (0.693147205737f) * f) + f2 * (splat (0.240226468906f) + splat (0.05550328777f) * f))
                      + (f2 * f2) * ((splat (0.00961848895652f) + splat (0.00133999312095f) * f) + f2 * splat (0.000153458121587f));
-    return { exact, p };
+    const Float4 p2 = ((splat (1.0f) + splat (1.38629773683f) * f) + f2 * (splat (0.96090661144f) + splat (0.443924936278f) * f))
+                      + (f2 * f2) * ((splat (0.153871402832f) + splat (0.0435286981617f) * f) + f2 * splat (0.0100072645567f));
+    return { exact, p, p2 };
 }
 
 // x times 10^(decibels / 20), for decibels in -300..+300: within (2 + |decibels| / 6) x 2^-23
@@ -99,11 +102,12 @@ inline Float4 tanh (Float4 z) noexcept { return scaledTanh (z, splat (1.0f), spl
 // only (the caller falls back to the general path outside it). Error bounds hold against the C
 // library in double precision over the whole stated range.
 
-// tanh (z) / z for w = z^2 in 0..1/4: within 1e-7 relative.
-inline Float4 tanhRatio (Float4 w) noexcept
+// times x tanh (z) / z for w = z^2 in 0..1/4: within 1e-7 relative. times enters both halves, so
+// that the product costs no step of its own.
+inline Float4 tanhRatio (Float4 w, Float4 times = splat (1.0f)) noexcept
 {
-    return (splat (0.999999986757f) + splat (-0.333330679444f) * w)
-           + (w * w) * ((splat (0.133247505048f) + splat (-0.0529842388285f) * w) + (w * w) * splat (0.0171313444313f));
+    return times * (splat (0.999999986757f) + splat (-0.333330679444f) * w)
+           + (times * (w * w)) * ((splat (0.133247505048f) + splat (-0.0529842388285f) * w) + (w * w) * splat (0.0171313444313f));
 }
 
 // The three decibel forms below add their value to `plus`, taking it in with their first half, so

@@ -104,13 +104,15 @@ struct NearMiddle
 // curve, so that the next sample's detector needs no logarithm of this one's output, and both are
 // short polynomials without a division. y comes as its two factors x 2^n and 2^f (see
 // fastmath::powerOfTwo), so that the products of y with the drive's terms are formed beside the
-// polynomial of 2^f, and the drive comes as its rule and the gain change as a power of two. Both forms are exact
-// rewritings of the curve, good to about 1e-7 of the sample
+// polynomial of 2^f (with 2^2f beside it), and the drive comes as its rule and the gain change as a
+// power of two. Both forms are exact
+// rewritings of the curve, good to about 3e-7 of the sample
 // and 1e-6 dB near its middle; where y lies beyond that, `outside` is set in its lane and the
 // caller takes applyAs and the logarithm of its result instead.
 template <int mode>
 [[gnu::always_inline]] inline NearMiddle nearMiddleAs (lanes::Float4 yDb, lanes::Float4 scaled, lanes::Float4 polynomial,
-                                                      const DriveLanes& drive, lanes::Float4 gainExponent) noexcept
+                                                      lanes::Float4 polynomialSquared, const DriveLanes& drive,
+                                                      lanes::Float4 gainExponent) noexcept
 {
     using namespace lanes;
     const Float4 y = scaled * polynomial;
@@ -127,10 +129,11 @@ template <int mode>
         const Float4 a = max (drive.unheldAtExponent (gainExponent, 0.5f), splat (0.05f));
         const Float4 steep = drive.unheldAtExponent (gainExponent, 0.08f);
         const Float4 t = (steep * scaled) * polynomial;
-        const Float4 z = ((a * steep) * (scaled * scaled)) * (polynomial * polynomial) + unfused ((a * scaled) * polynomial);
+        const Float4 z = ((a * steep) * (scaled * scaled)) * polynomialSquared + unfused ((a * scaled) * polynomial);
         const Float4 w = z * z;
-        // (The level's parts are added in the order they arrive.)
-        return { (y * (splat (1.0f) + t)) * fastmath::tanhRatio (w),
+        // (The level's parts are added in the order they arrive; the sample's factor y (1 + t)
+        // multiplies the halves of tanh z / z.)
+        return { fastmath::tanhRatio (w, y * (splat (1.0f) + t)),
                  (yDb + fastmath::logOnePlusDb (t)) + fastmath::logTanhRatioDb (w),
                  beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w) };
     }

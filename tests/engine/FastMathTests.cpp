@@ -171,14 +171,14 @@ TEST_P (NearMiddleFormTest, HoldsItsBoundOverItsRange)
 double sqrtOf (double w) { return std::sqrt (w); }
 
 INSTANTIATE_TEST_SUITE_P (Forms, NearMiddleFormTest, ::testing::Values (
-    NearMiddleForm { "tanhRatio", fastmath::tanhRatio, [] (double w) { return w > 0.0 ? std::tanh (sqrtOf (w)) / sqrtOf (w) : 1.0; }, 0.0, 0.25, 1e-7, true },
+    NearMiddleForm { "tanhRatio", [] (Float4 w) { return fastmath::tanhRatio (w); }, [] (double w) { return w > 0.0 ? std::tanh (sqrtOf (w)) / sqrtOf (w) : 1.0; }, 0.0, 0.25, 1e-7, true },
     NearMiddleForm { "logCoshDb", [] (Float4 w) { return fastmath::logCoshDb (w); }, [] (double w) { return 20.0 * std::log10 (std::cosh (sqrtOf (w))); }, 0.0, 0.25, 4e-7, false },
     NearMiddleForm { "logSinhRatioDb", [] (Float4 w) { return fastmath::logSinhRatioDb (w); }, [] (double w) { return w > 0.0 ? 20.0 * std::log10 (std::sinh (sqrtOf (w)) / sqrtOf (w)) : 0.0; }, 0.0, 0.25, 1e-7, false },
     NearMiddleForm { "logTanhRatioDb", [] (Float4 w) { return fastmath::logTanhRatioDb (w); }, [] (double w) { return w > 0.0 ? 20.0 * std::log10 (std::tanh (sqrtOf (w)) / sqrtOf (w)) : 0.0; }, 0.0, 0.25, 3e-7, false },
     NearMiddleForm { "logOnePlusDb", fastmath::logOnePlusDb, [] (double x) { return 20.0 * std::log10 (1.0 + x); }, -0.125, 0.125, 7e-7, false }),
     CaseName {});
 
-TEST (FastMath, DecibelFormsAddToTheirBase)
+TEST (FastMath, NearMiddleFormsTakeTheirBaseOrFactor)
 {
     using lanes::lane0;
     using lanes::splat;
@@ -189,6 +189,8 @@ TEST (FastMath, DecibelFormsAddToTheirBase)
             EXPECT_NEAR (lane0 (fastmath::logCoshDb (splat (w), splat (plus), -1.0f)), plus - lane0 (fastmath::logCoshDb (splat (w))), 4e-6f);
             EXPECT_NEAR (lane0 (fastmath::logSinhRatioDb (splat (w), splat (plus))), plus + lane0 (fastmath::logSinhRatioDb (splat (w))), 4e-6f);
             EXPECT_NEAR (lane0 (fastmath::logTanhRatioDb (splat (w), splat (plus))), plus + lane0 (fastmath::logTanhRatioDb (splat (w))), 4e-6f);
+            EXPECT_NEAR (lane0 (fastmath::tanhRatio (splat (w), splat (plus))), plus * lane0 (fastmath::tanhRatio (splat (w))),
+                         2e-7f * std::abs (plus));
         }
 }
 
@@ -203,6 +205,9 @@ TEST (FastMath, PowerOfTwoSplitsIntoAnExactPowerAndAPolynomial)
         EXPECT_EQ (exact, std::ldexp (1.0f, static_cast<int> (std::nearbyint (t)))) << t;
         EXPECT_NEAR (static_cast<double> (exact) * polynomial, std::exp2 (static_cast<double> (t)),
                      (2.0 + 6.0 * std::abs (t)) * 0x1p-23 * std::exp2 (static_cast<double> (t))) << t;
+        // The square of the polynomial's part, worked out beside it.
+        EXPECT_NEAR (lanes::lane0 (parts.polynomialSquared), static_cast<double> (polynomial) * polynomial,
+                     6e-7 * static_cast<double> (polynomial) * polynomial) << t;
     }
 }
 

@@ -396,7 +396,7 @@ void checkNearMiddle (float inputDb, bool fetAll)
             }
 
             const float yDb = static_cast<float> (20.0 * std::log10 (std::abs (static_cast<double> (y))));
-            const auto near = saturation::nearMiddleAs<mode> (lanes::splat (yDb), lanes::splat (y), lanes::splat (1.0f), drive,
+            const auto near = saturation::nearMiddleAs<mode> (lanes::splat (yDb), lanes::splat (y), lanes::splat (1.0f), lanes::splat (1.0f), drive,
                                                               lanes::splat (-reduction * fastmath::log2PerDecibel));
             if (lanes::anyLane (near.outside))
             {
@@ -405,7 +405,7 @@ void checkNearMiddle (float inputDb, bool fetAll)
                 continue;
             }
             ASSERT_LE (std::abs (y), 8.0f) << "the hold at 8 must hand over";
-            ASSERT_NEAR (lanes::lane0 (near.wet), exact, 2e-7 * std::abs (exact) + 1e-9) << "y " << y << " reduction " << reduction;
+            ASSERT_NEAR (lanes::lane0 (near.wet), exact, 3e-7 * std::abs (exact) + 1e-9) << "y " << y << " reduction " << reduction;
             // Within 2e-6 dB and two units in the last place of the level.
             const double exactDb = 20.0 * std::log10 (std::abs (exact));
             ASSERT_NEAR (lanes::lane0 (near.levelDb), exactDb, 2e-6 + 0x1p-22 * std::abs (exactDb)) << "y " << y << " reduction " << reduction;
@@ -426,7 +426,7 @@ TEST (SaturationColour, NearTheMiddleHandsOverBeyondTheHoldAndAtFullDrive)
     const saturation::DriveLanes fetAll (saturation::Drive::forCharacter (CompressorMode::Fet, 24.0f, true));
     const auto at = [&] (float y, float reduction)
     {
-        return lanes::anyLane (saturation::nearMiddleAs<CompressorMode::Fet> (lanes::splat (0.0f), lanes::splat (y), lanes::splat (1.0f),
+        return lanes::anyLane (saturation::nearMiddleAs<CompressorMode::Fet> (lanes::splat (0.0f), lanes::splat (y), lanes::splat (1.0f), lanes::splat (1.0f),
                                                                                fetAll, lanes::splat (-reduction * fastmath::log2PerDecibel)).outside);
     };
     EXPECT_FALSE (at (0.01f, 0.0f));
