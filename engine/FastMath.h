@@ -22,9 +22,10 @@ inline Float4 decibelsFromMagnitude (Float4 magnitude) noexcept
     // magnitude = 2^e x (1 + u) with 1 + u in [sqrt(1/2), sqrt(2)); then 20 log10 (1 + u) is a
     // polynomial of degree 8 without constant term, evaluated in Estrin's scheme (pairs first, then
     // powers), which keeps the chain of dependent operations short.
-    const Int4 bits = bitsOf (magnitude);
-    const Int4 e = shiftRightArithmetic<23> (bits - splatInt (0x3f3504f3));
-    const Float4 u = fromBits (bits - shiftLeft<23> (e)) - splat (1.0f);
+    // (The mantissa's bits are masked out of the offset bits, beside the exponent, not after it.)
+    const Int4 offset = bitsOf (magnitude) - splatInt (0x3f3504f3);
+    const Int4 e = shiftRightArithmetic<23> (offset);
+    const Float4 u = fromBits ((offset & splatInt (0x007fffff)) + splatInt (0x3f3504f3)) - splat (1.0f);
 
     // The exponent's part joins the low half, the top term the high half, so that the last step
     // is one multiply-add of the two halves (with fused multiply-add the whole tree is four deep).

@@ -146,6 +146,7 @@ inline Float4 toFloat (Int4 a) noexcept { return { _mm_cvtepi32_ps (a.v) }; }
 inline Int4 splatInt (std::int32_t x) noexcept { return { _mm_set1_epi32 (x) }; }
 inline Int4 operator+ (Int4 a, Int4 b) noexcept { return { _mm_add_epi32 (a.v, b.v) }; }
 inline Int4 operator- (Int4 a, Int4 b) noexcept { return { _mm_sub_epi32 (a.v, b.v) }; }
+inline Int4 operator& (Int4 a, Int4 b) noexcept { return { _mm_and_si128 (a.v, b.v) }; }
 template <int bits> Int4 shiftRightArithmetic (Int4 a) noexcept { return { _mm_srai_epi32 (a.v, bits) }; }
 template <int bits> Int4 shiftLeft (Int4 a) noexcept { return { _mm_slli_epi32 (a.v, bits) }; }
 } // namespace lanes
