@@ -295,6 +295,8 @@ template <int mode, int channels>
     steady.mix = splat (mixRamp.getTargetValue());
     steady.processing = splat (bypassRamp.getTargetValue());
 
+    const Float4 channelLanes = lanesOf (true, true, false, false);
+
     // A source's level in dB, lifted by J and held to -100..+40 dB; a source that is not finite
     // counts as silence.
     const auto heldLevel = [&] (Float4 source) noexcept __attribute__ ((always_inline))
@@ -303,7 +305,10 @@ template <int mode, int channels>
         Float4 db = fastmath::decibelsFromMagnitude (magnitude);
         if constexpr (opto)
             db = db + levelOffset;
+        // Levels within the range need no hold (the common case keeps the choice off the chain).
         const Float4 inRange = (quietest <= magnitude) & (magnitude <= loudest);
+        if (! anyLane (andNot (inRange, channelLanes))) [[likely]]
+            return db;
         const Float4 bound = select ((loudest < magnitude) & (magnitude <= largest), splat (40.0f), silentLevel);
         return select (inRange, db, bound);
     };
@@ -336,7 +341,6 @@ template <int mode, int channels>
             for (; s < n; ++s)
                 levels[s] = fastmath::decibelsFromMagnitude (std::abs (io.dry[c][s]));
         }
-    const Float4 channelLanes = lanesOf (true, true, false, false);
     Float4 carriedLevel = heldLevel (previousWet);
 
     // First half of a sample: gains, input, detector source and the level of every path.
