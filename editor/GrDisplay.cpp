@@ -345,9 +345,10 @@ void GrDisplay::resized()
         currentBackground = {};
 
     // The shadow images belong to the old size; they are made again once the new one holds still.
+    plainBackground = {};
     shadedBackground = {};
     shadedInputFill = {};
-    shadedInputLine = {};
-    shadowOverReduction = {};
+    dialShadow = {};
+    frame = {};
 }
 } // namespace compui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/GrDisplayCurveRaster.h"
 #include "ui-kit/ui/FeelRules.h"
 #include "ui-kit/ui/WheelAccumulator.h"
 
@@ -7,6 +8,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace compui
 {
@@ -143,14 +146,17 @@ private:
     void drawBackgroundLayer (juce::Graphics& g, float brightness);
     void drawDialShadow (juce::Graphics& g);
     juce::ColourGradient inputFillGradient() const;
-    void drawInputCurve (juce::Graphics& g, bool shaded);
+    juce::ColourGradient reductionFillGradient() const;
+    void drawInputCurve (juce::Graphics& g);
+    void drawThresholdLabel (juce::Graphics& g, bool underCachedShadow);
     void drawReductionCurve (juce::Graphics& g);
     void drawDial (juce::Graphics& g);
     void drawReadout (juce::Graphics& g);
 
     // The dial shadow lies over the curves, and a large radial gradient is the costliest thing on the
-    // panel. While the background stands still the shadow over it is kept in images, and the curves
-    // are drawn as if under it, so a frame only copies and strokes.
+    // panel. While the background stands still the shadowed background is kept in images with the
+    // shadow's alpha beside it, and each frame composes the curves into a frame image as if under
+    // the shadow (GrCurveRaster), so a frame copies rows and touches only the curves' own pixels.
     struct ShadowKey
     {
         int backgroundGeneration = -1;
@@ -161,9 +167,9 @@ private:
     };
     bool paintUnderCachedShadow (juce::Graphics& g, float brightness);
     bool prepareShadowCache (float brightness);
+    void composeCurves();
     juce::FillType underShadow (juce::Colour colour) const;
     bool isInDialShadow (juce::Rectangle<float> area) const;
-    juce::FillType lowerImageFill (const juce::Image& image, float opacity) const;
     float leftLabelX() const;
     float rightLabelEdge() const;
     juce::Colour shownAccent() const;
@@ -186,6 +192,9 @@ private:
     bool bypassed = false;
     float gaugeCentreX = 0.0f, gaugeCentreY = 0.0f, gaugeRadius = 0.0f;
     juce::Path arcPath, majorTickPath, minorTickPath;
+    // Their strokes, made once for the context's pixel scale: filling them draws the same pixels.
+    juce::Path arcOutline, majorTickOutline, minorTickOutline;
+    float outlineScale = 0.0f;
     juce::Rectangle<float> leftMeterArea, rightMeterArea;
     float panelTop = -1.0f;
     float uiScale = 1.0f;
@@ -210,11 +219,17 @@ private:
 
     int backgroundGeneration = 0;
     ShadowKey shadowKey, pendingShadowKey;
-    juce::Image shadedBackground;    // background with the dial shadow
-    juce::Image shadedInputFill;     // its lower part with the input fill under the shadow
-    juce::Image shadedInputLine;     // the input curve's colour under the shadow, lower part
-    juce::Image shadowOverReduction; // the shadow alone over the reduction band, premultiplied
-    int shadedLowerTop = 0;          // physical row where the lower-part images start
+    juce::Image plainBackground;           // background at the current brightness, no shadow
+    juce::Image shadedBackground;          // the same with the dial shadow
+    juce::Image shadedInputFill;           // its lower part with the input fill under the shadow
+    int shadedLowerTop = 0;                // physical row where shadedInputFill starts
+    GrCurveRaster::Shadow dialShadow;      // the dial shadow pixel by pixel
+    juce::Image frame;                     // the composed curves over the shadowed background
+    juce::Image reductionFillColumn;       // one column of the reduction fill's gradient
+    std::vector<juce::PixelARGB> reductionFillRows;
+    std::vector<juce::Point<float>> inputPoints, reductionPoints;
+    std::unique_ptr<GrCurveRaster> curveRaster;
+    std::vector<GrCurveRaster::Stroke> strokes;
 
     JUCE_DECLARE_NON_COPYABLE (GrDisplay)
 };

@@ -94,6 +94,7 @@ void GrDisplay::rebuildGaugePaths()
     arcPath.clear();
     majorTickPath.clear();
     minorTickPath.clear();
+    outlineScale = 0.0f;
 
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
@@ -162,7 +163,7 @@ void GrDisplay::paint (juce::Graphics& g)
         drawBackgroundLayer (g, brightness);
         if (sampleCount >= 3)
         {
-            drawInputCurve (g, false);
+            drawInputCurve (g);
             drawReductionCurve (g);
         }
         drawDialShadow (g);
@@ -249,65 +250,69 @@ juce::ColourGradient GrDisplay::inputFillGradient() const
     return fill;
 }
 
-// Input level: an area under the curve fading towards the accent at the bottom, the curve itself,
-// and the threshold line with its small label. Under the cached shadow every colour is drawn as the
-// shadow would leave it.
-void GrDisplay::drawInputCurve (juce::Graphics& g, bool shaded)
+// Deepens and brightens towards the reduction curve, reaching down to the peak hold.
+juce::ColourGradient GrDisplay::reductionFillGradient() const
 {
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
-    const auto s = uiScale;
+    const auto accentColour = shownAccent();
+    const auto depth = std::max (juce::jlimit (0.0f, 24.0f, peakHoldDb) * 0.36f * h / 24.0f, 26.0f);
+    const auto q = juce::jlimit (0.5f, 0.97f, (depth - 20.0f) / depth);
+    juce::ColourGradient fill (accentColour.withAlpha (0.0f), w * 0.5f, 0.0f, alpha (shownAccentLight(), 0.32f * glow),
+                               w * 0.5f, depth, false);
+    fill.addColour (0.45, alpha (accentColour, 0.02f * glow));
+    fill.addColour (q, alpha (accentColour, 0.12f * glow));
+    return fill;
+}
+
+// Input level: an area under the curve fading towards the accent at the bottom, the curve itself,
+// and the threshold line with its small label.
+void GrDisplay::drawInputCurve (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
     const auto spacing = w / static_cast<float> (historySize - 1);
-    const auto paintOf = [this, shaded] (juce::Colour c) { return shaded ? underShadow (c) : juce::FillType (c); };
 
     buildHistoryPath (inputCurve, false);
     areaPath = inputCurve;
     areaPath.lineTo (w, h);
     areaPath.lineTo (w - static_cast<float> (sampleCount - 1) * spacing, h);
     areaPath.closeSubPath();
-    if (shaded)
-    {
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (areaPath);
-        g.setOpacity (1.0f);
-        g.drawImageTransformed (shadedInputFill, lowerImageFill (shadedInputFill, 1.0f).transform);
-    }
-    else
-    {
-        g.setGradientFill (inputFillGradient());
-        g.fillPath (areaPath);
-    }
+    g.setGradientFill (inputFillGradient());
+    g.fillPath (areaPath);
 
-    // The curve's own colour never changes, so under the shadow it comes from a cached image.
-    const auto linePaint = [this, shaded] (float opacity)
-    { return shaded ? lowerImageFill (shadedInputLine, opacity) : juce::FillType (alpha (inputLine, opacity)); };
-    g.setFillType (linePaint (0.1f * glow));
+    g.setColour (alpha (inputLine, 0.1f * glow));
     strokeCurve (g, inputCurve, 4.0f);
-    g.setFillType (linePaint (0.45f * glow));
+    g.setColour (alpha (inputLine, 0.45f * glow));
     strokeCurve (g, inputCurve, 1.1f);
 
     if (isLineOnScale())
     {
         const auto k = (hovering || dragging) ? 1.6f : 1.0f;
-        const auto y = thresholdToY();
-        g.setFillType (paintOf (alpha (shownAccent(), std::min (0.3f * k, 1.0f) * glow)));
-        g.fillRect (juce::Rectangle<float> (0.0f, y - 0.5f, w, 1.0f));
-        // Text keeps its exact placement only in a plain colour, so the label takes the shadowed
-        // paint only where the shadow reaches it.
-        const auto right = rightLabelEdge();
-        const juce::Rectangle<float> label (right - 34.0f * s, y - 13.0f * s, 34.0f * s, 11.0f * s);
-        const auto labelColour = alpha (shownAccent(), std::min (0.75f * k, 1.0f) * glow);
-        g.setFillType (shaded && isInDialShadow (label) ? underShadow (labelColour) : juce::FillType (labelColour));
-        g.setFont (rarozed::glass::kitFontKerned (8.4f * s, 0.14f, false));
-        g.drawText ("THR", label, juce::Justification::centredRight, false);
+        g.setColour (alpha (shownAccent(), std::min (0.3f * k, 1.0f) * glow));
+        g.fillRect (juce::Rectangle<float> (0.0f, thresholdToY() - 0.5f, w, 1.0f));
+        drawThresholdLabel (g, false);
     }
 }
 
-// Gain reduction: an area hanging from the top edge, deepening and brightening towards the curve.
+void GrDisplay::drawThresholdLabel (juce::Graphics& g, bool underCachedShadow)
+{
+    const auto s = uiScale;
+    const auto k = (hovering || dragging) ? 1.6f : 1.0f;
+    const auto y = thresholdToY();
+    const juce::Rectangle<float> label (rightLabelEdge() - 34.0f * s, y - 13.0f * s, 34.0f * s, 11.0f * s);
+    const auto labelColour = alpha (shownAccent(), std::min (0.75f * k, 1.0f) * glow);
+    // Text keeps its exact placement only in a plain colour, so over the cached shadow the label
+    // takes the shadowed paint only where the shadow reaches it.
+    g.setFillType (underCachedShadow && isInDialShadow (label) ? underShadow (labelColour) : juce::FillType (labelColour));
+    g.setFont (rarozed::glass::kitFontKerned (8.4f * s, 0.14f, false));
+    g.drawText ("THR", label, juce::Justification::centredRight, false);
+}
+
+// Gain reduction: an area hanging from the top edge and three strokes of the curve.
 void GrDisplay::drawReductionCurve (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
-    const auto h = static_cast<float> (getHeight());
     const auto spacing = w / static_cast<float> (historySize - 1);
     const auto accentColour = shownAccent();
     const auto lightColourShown = shownAccentLight();
@@ -317,14 +322,7 @@ void GrDisplay::drawReductionCurve (juce::Graphics& g)
     areaPath.lineTo (w, 0.0f);
     areaPath.lineTo (w - static_cast<float> (sampleCount - 1) * spacing, 0.0f);
     areaPath.closeSubPath();
-
-    const auto depth = std::max (juce::jlimit (0.0f, 24.0f, peakHoldDb) * 0.36f * h / 24.0f, 26.0f);
-    const auto q = juce::jlimit (0.5f, 0.97f, (depth - 20.0f) / depth);
-    juce::ColourGradient fill (accentColour.withAlpha (0.0f), w * 0.5f, 0.0f, alpha (lightColourShown, 0.32f * glow),
-                               w * 0.5f, depth, false);
-    fill.addColour (0.45, alpha (accentColour, 0.02f * glow));
-    fill.addColour (q, alpha (accentColour, 0.12f * glow));
-    g.setGradientFill (fill);
+    g.setGradientFill (reductionFillGradient());
     g.fillPath (areaPath);
 
     g.setColour (alpha (lightColourShown, 0.5f * glow));
@@ -357,12 +355,23 @@ void GrDisplay::drawDial (juce::Graphics& g)
     }
 
     // Scale, ticks and their labels.
+    // The scale never moves: its strokes are made once per pixel scale, as strokePath would make them.
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! juce::approximatelyEqual (pixelScale, outlineScale))
+    {
+        stroke (1.6f).createStrokedPath (arcOutline, arcPath, {}, pixelScale);
+        stroke (1.2f, juce::PathStrokeType::butt, juce::PathStrokeType::mitered)
+            .createStrokedPath (majorTickOutline, majorTickPath, {}, pixelScale);
+        stroke (1.0f, juce::PathStrokeType::butt, juce::PathStrokeType::mitered)
+            .createStrokedPath (minorTickOutline, minorTickPath, {}, pixelScale);
+        outlineScale = pixelScale;
+    }
     g.setColour (labelGrey);
-    g.strokePath (arcPath, stroke (1.6f));
+    g.fillPath (arcOutline);
     g.setColour (labelGrey.withAlpha (static_cast<juce::uint8> (230)));
-    g.strokePath (majorTickPath, stroke (1.2f, juce::PathStrokeType::butt, juce::PathStrokeType::mitered));
+    g.fillPath (majorTickOutline);
     g.setColour (scaleText.withAlpha (static_cast<juce::uint8> (230)));
-    g.strokePath (minorTickPath, stroke (1.0f, juce::PathStrokeType::butt, juce::PathStrokeType::mitered));
+    g.fillPath (minorTickOutline);
 
     g.setColour (labelGrey);
     g.setFont (rarozed::glass::kitFontKerned (10.5f * s, 0.06f, false));

@@ -11,11 +11,16 @@ using namespace grcolours;
 
 namespace
 {
+// How far above the input curve and the threshold label the lower band's drawing reaches.
+constexpr float inputReach = 2.0f + 3.0f;
 // How far below the reduction curve its strokes reach: the shifted stroke's offset, the widest
 // stroke's half width, and room for anti-aliasing.
 constexpr float reductionReach = 2.4f + 2.5f + 3.0f;
-// How far above the input curve and the threshold label the lower band's drawing reaches.
-constexpr float inputReach = 2.0f + 3.0f;
+
+juce::Colour alpha (juce::Colour c, float a)
+{
+    return c.withAlpha (juce::jlimit (0.0f, 1.0f, a));
+}
 
 // A colour as a shadow of the given alpha leaves it: mixed towards the panel base, alpha kept.
 juce::Colour shadowed (juce::Colour c, float shadowAlpha)
@@ -45,14 +50,6 @@ bool GrDisplay::isInDialShadow (juce::Rectangle<float> area) const
     return nearest.getDistanceFrom (centre) < shadowRadiusFactor * gaugeRadius;
 }
 
-juce::FillType GrDisplay::lowerImageFill (const juce::Image& image, float opacity) const
-{
-    juce::FillType fill (image, juce::AffineTransform::translation (0.0f, static_cast<float> (shadedLowerTop))
-                                    .scaled (1.0f / renderScale));
-    fill.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
-    return fill;
-}
-
 bool GrDisplay::prepareShadowCache (float brightness)
 {
     if (! currentBackground.isValid() || (crossfade < 1.0f && previousBackground.isValid()) || gaugeRadius <= 0.0f)
@@ -75,11 +72,16 @@ bool GrDisplay::prepareShadowCache (float brightness)
     const auto toImage = juce::AffineTransform::scale (renderScale);
     const auto h = static_cast<float> (getHeight());
 
-    shadedBackground = juce::Image (juce::Image::RGB, width, height, false);
+    plainBackground = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+    {
+        juce::Graphics g (plainBackground);
+        g.addTransform (toImage);
+        drawBackgroundLayer (g, brightness);
+    }
+    shadedBackground = plainBackground.createCopy();
     {
         juce::Graphics g (shadedBackground);
         g.addTransform (toImage);
-        drawBackgroundLayer (g, brightness);
         drawDialShadow (g);
     }
 
@@ -87,35 +89,96 @@ bool GrDisplay::prepareShadowCache (float brightness)
     // a little higher.
     shadedLowerTop = std::max (0, static_cast<int> (std::floor ((h * 0.5f - inputReach) * renderScale)));
     const auto lowerRows = std::max (1, height - shadedLowerTop);
-    const auto toLowerImage = toImage.translated (0.0f, static_cast<float> (-shadedLowerTop));
-    shadedInputFill = juce::Image (juce::Image::RGB, width, lowerRows, false);
+    shadedInputFill = juce::Image (juce::Image::RGB, width, lowerRows, false, juce::SoftwareImageType());
     {
         juce::Graphics g (shadedInputFill);
-        g.addTransform (toLowerImage);
+        g.addTransform (toImage.translated (0.0f, static_cast<float> (-shadedLowerTop)));
         drawBackgroundLayer (g, brightness);
         g.setGradientFill (inputFillGradient());
         g.fillAll();
         drawDialShadow (g);
     }
-    shadedInputLine = juce::Image (juce::Image::RGB, width, lowerRows, false);
+
+    // The shadow alone, to draw the curves as if under it. The reduction curve's strokes reach
+    // no lower than 36 % of the height plus their reach.
+    if (shadowKey.backgroundGeneration != backgroundGeneration || dialShadow.width != width || dialShadow.height != height)
     {
-        juce::Graphics g (shadedInputLine);
-        g.addTransform (toLowerImage);
-        g.fillAll (inputLine);
-        drawDialShadow (g);
+        juce::Image shadow (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (shadow);
+            g.addTransform (toImage);
+            drawDialShadow (g);
+        }
+        dialShadow.shadowColour = panelBase;
+        dialShadow.build (shadow, static_cast<int> (std::ceil ((0.36f * h + reductionReach) * renderScale)) + 2);
     }
 
-    // The reduction curve never goes below 36 % of the height.
-    const auto bandRows = static_cast<int> (std::ceil ((0.36f * h + reductionReach + 2.0f) * renderScale));
-    shadowOverReduction = juce::Image (juce::Image::ARGB, width, std::clamp (bandRows, 1, height), true);
-    {
-        juce::Graphics g (shadowOverReduction);
-        g.addTransform (toImage);
-        drawDialShadow (g);
-    }
+    if (frame.getWidth() != width || frame.getHeight() != height)
+        frame = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+    if (reductionFillColumn.getHeight() != height)
+        reductionFillColumn = juce::Image (juce::Image::ARGB, 1, height, true, juce::SoftwareImageType());
+    if (curveRaster == nullptr)
+        curveRaster = std::make_unique<GrCurveRaster>();
+    curveRaster->invalidate();
 
     shadowKey = key;
     return true;
+}
+
+// The curves, the threshold line and their areas over the shadowed background, into 'frame'.
+void GrDisplay::composeCurves()
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto s = renderScale;
+    const auto toPixels = juce::AffineTransform::scale (s);
+    const auto accentColour = shownAccent();
+    const auto lightColourShown = shownAccentLight();
+
+    buildHistoryPath (inputCurve, false);
+    buildHistoryPath (grCurve, true);
+    GrCurveRaster::flatten (inputCurve, toPixels, inputPoints);
+    GrCurveRaster::flatten (grCurve, toPixels, reductionPoints);
+
+    // The reduction area's gradient, row by row, exactly as the renderer computes it.
+    const auto reductionRows = std::min (reductionFillColumn.getHeight(),
+                                         static_cast<int> (std::ceil ((0.36f * static_cast<float> (getHeight()) + 2.0f) * s)));
+    reductionFillColumn.clear (reductionFillColumn.getBounds());
+    {
+        juce::Graphics g (reductionFillColumn);
+        g.addTransform (toPixels);
+        g.setGradientFill (reductionFillGradient());
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, static_cast<float> (reductionRows) / s));
+    }
+    reductionFillRows.resize (static_cast<size_t> (reductionRows));
+    {
+        const juce::Image::BitmapData column (reductionFillColumn, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < reductionRows; ++y)
+            reductionFillRows[static_cast<size_t> (y)] = *reinterpret_cast<const juce::PixelARGB*> (column.getPixelPointer (0, y));
+    }
+
+    juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData shaded (shadedBackground, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData plain (plainBackground, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData inputArea (shadedInputFill, juce::Image::BitmapData::readOnly);
+    GrCurveRaster::Target target { pixels, shaded, plain, dialShadow };
+    auto& raster = *curveRaster;
+    raster.beginFrame (target);
+
+    auto line = juce::Rectangle<float>();
+    auto lineColour = juce::Colours::transparentBlack;
+    if (isLineOnScale())
+    {
+        const auto k = (hovering || dragging) ? 1.6f : 1.0f;
+        line = juce::Rectangle<float> (0.0f, thresholdToY() - 0.5f, w, 1.0f).transformedBy (toPixels);
+        lineColour = alpha (accentColour, std::min (0.3f * k, 1.0f) * glow);
+    }
+    strokes = { { 4.0f * s, 0.0f, alpha (inputLine, 0.1f * glow) }, { 1.1f * s, 0.0f, alpha (inputLine, 0.45f * glow) } };
+    raster.drawBelow (target, inputPoints, inputArea, shadedLowerTop, strokes, line, lineColour);
+
+    strokes = { { 2.0f * s, 2.4f * s, alpha (lightColourShown, 0.5f * glow) },
+                { 5.0f * s, 0.0f, alpha (accentColour, 0.2f * glow) },
+                { 1.3f * s, 0.0f, alpha (lightColourShown, 0.85f * glow) } };
+    raster.drawAbove (target, reductionPoints, reductionFillRows, strokes);
 }
 
 bool GrDisplay::paintUnderCachedShadow (juce::Graphics& g, float brightness)
@@ -132,41 +195,10 @@ bool GrDisplay::paintUnderCachedShadow (juce::Graphics& g, float brightness)
         return true;
     }
 
-    // The reduction curve lives in a band at the top, the input curve and the threshold line below
-    // it. Below, everything is drawn over the shadowed images as if under the shadow; the top band
-    // is drawn as usual and then shadowed with the cached shadow.
-    auto reductionBottom = 0.0f;
-    auto inputTop = static_cast<float> (getHeight());
-    for (int age = 0; age < sampleCount; ++age)
-    {
-        reductionBottom = std::max (reductionBottom, grScaleY (getGrHistory (age)));
-        inputTop = std::min (inputTop, inputScaleY (getInputHistory (age)));
-    }
-    auto lowerTop = inputTop - inputReach;
+    composeCurves();
+    g.drawImageTransformed (frame, toLogical);
     if (isLineOnScale())
-        lowerTop = std::min (lowerTop, thresholdToY() - 13.0f * uiScale - inputReach);
-
-    const auto split = static_cast<int> (std::ceil (reductionBottom + reductionReach));
-    if (static_cast<float> (split) > lowerTop
-        || static_cast<float> (split) * renderScale > static_cast<float> (shadowOverReduction.getHeight()))
-        return false;
-
-    {
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (0, split, getWidth(), getHeight() - split);
-        g.drawImageTransformed (shadedBackground, toLogical);
-        drawInputCurve (g, true);
-    }
-
-    const juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (0, 0, getWidth(), split);
-    drawBackgroundLayer (g, brightness);
-    drawReductionCurve (g);
-    const auto reach = shadowRadiusFactor * gaugeRadius;
-    g.reduceClipRegion (juce::Rectangle<float> (gaugeCentreX - reach, 0.0f, 2.0f * reach, static_cast<float> (split))
-                            .getSmallestIntegerContainer());
-    g.setOpacity (1.0f);
-    g.drawImageTransformed (shadowOverReduction, toLogical);
+        drawThresholdLabel (g, true);
     return true;
 }
 } // namespace compui

@@ -432,9 +432,12 @@ TEST (GrDisplayDrawingTest, GlassTintFollowsTheModeLight)
     EXPECT_EQ (image.getPixelAt (100, 50), juce::Colour (0xff808080));
 }
 
-// Once the background holds still, frames are drawn over cached images of the dial shadow; they
-// must look exactly like frames drawn from scratch.
-TEST (GrDisplayDrawingTest, FramesOverTheCachedShadowMatchFramesDrawnFromScratch)
+// Once the background holds still, frames are composed over cached images of the dial shadow, with
+// the curves drawn by the display itself. They must show what drawing from scratch with the
+// renderer shows. The renderer samples each pixel row at a few heights, so single edge pixels of its
+// curves can be off by up to a tenth of the range (the curve drawing tests measure both against
+// the exact picture); over any 3 x 3 pixels the two pictures agree within a few steps.
+TEST (GrDisplayDrawingTest, FramesComposedOverTheCachedShadowLookLikeFramesDrawnFromScratch)
 {
     struct Case
     {
@@ -444,13 +447,18 @@ TEST (GrDisplayDrawingTest, FramesOverTheCachedShadowMatchFramesDrawnFromScratch
         bool bypassed, hovering;
         float grDb;
         float pixelScale;
+        float glow;
+        int frames;
+        juce::Colour light;
     };
     const Case cases[] {
-        { "1000x640 line", "1000x640", -6.0f, false, false, 0.0f, 1.0f },
-        { "1000x640 hovered line, deep reduction", "1000x640", -2.0f, false, true, 20.0f, 1.0f },
-        { "1600x980 bypassed", "1600x980", -6.0f, true, false, 0.0f, 1.0f },
-        { "840x540 no line", "840x540", -40.0f, false, false, 0.0f, 1.0f },
-        { "1200x800 on a screen of twice the density", "1200x800", -6.0f, false, false, 6.0f, 2.0f },
+        { "1000x640 line", "1000x640", -6.0f, false, false, 0.0f, 1.0f, 1.0f, 480, tubeLight },
+        { "1000x640 hovered line, deep reduction", "1000x640", -2.0f, false, true, 20.0f, 1.0f, 1.0f, 480, tubeLight },
+        { "1600x980 bypassed", "1600x980", -6.0f, true, false, 0.0f, 1.0f, 1.0f, 480, tubeLight },
+        { "840x540 no line", "840x540", -40.0f, false, false, 0.0f, 1.0f, 1.0f, 480, tubeLight },
+        { "1200x800 on a screen of twice the density", "1200x800", -6.0f, false, false, 6.0f, 2.0f, 1.0f, 480, tubeLight },
+        { "1000x640 part of the history, half glow, opto light", "1000x640", -12.0f, false, false, 4.0f, 1.0f, 0.5f, 150,
+          optoLight },
     };
     const auto paintAt = [] (GrDisplay& display, float pixelScale)
     {
@@ -468,36 +476,72 @@ TEST (GrDisplayDrawingTest, FramesOverTheCachedShadowMatchFramesDrawnFromScratch
         SCOPED_TRACE (c.name);
         GrDisplay display;
         grtest::place (display, grtest::windowSize (c.size));
-        display.setLightColour (tubeLight, false);
+        display.setLightColour (c.light, false);
         display.setAccentColours (accent, accentLight);
-        feedTable (display, c.thresholdDb, c.bypassed);
+        feedTable (display, c.thresholdDb, c.bypassed, c.frames);
         for (int i = 0; i < 8; ++i)
         {
             display.pushSample (-10.0f, c.grDb);
             display.tickNeedle (16.7f);
         }
         display.setHovering (c.hovering);
+        display.setGlow (c.glow);
 
         const auto fromScratch = paintAt (display, c.pixelScale); // the first frame after a change
-        const auto cached = paintAt (display, c.pixelScale);
-        const auto cachedAgain = paintAt (display, c.pixelScale);
-        EXPECT_EQ (display.getCachedBackground().getWidth(), fromScratch.getWidth());
-        ASSERT_EQ (fromScratch.getBounds(), cached.getBounds());
+        const auto composed = paintAt (display, c.pixelScale);
+        const auto composedAgain = paintAt (display, c.pixelScale);
+        ASSERT_EQ (fromScratch.getBounds(), composed.getBounds());
+        if (c.pixelScale == 1.0f && ! c.bypassed)
+        {
+            const auto name = juce::String (c.size) + (c.frames < 480 ? "-part" : "");
+            visualtest::savePng (fromScratch, "grdisplay-renderer-" + name);
+            visualtest::savePng (composed, "grdisplay-composed-" + name);
+        }
 
-        int worst = 0, differing = 0;
-        for (int y = 0; y < cached.getHeight(); ++y)
-            for (int x = 0; x < cached.getWidth(); ++x)
-            {
-                const auto a = fromScratch.getPixelAt (x, y), b = cached.getPixelAt (x, y);
-                const auto d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                           std::abs (a.getBlue() - b.getBlue()) });
-                worst = std::max (worst, d);
-                differing += d > 2 ? 1 : 0;
-            }
-        EXPECT_LE (worst, 4);
-        EXPECT_LT (differing, cached.getWidth() * cached.getHeight() / 1000);
-        for (int y = 0; y < cached.getHeight(); y += 7)
-            for (int x = 0; x < cached.getWidth(); x += 7)
-                ASSERT_EQ (cached.getPixelAt (x, y), cachedAgain.getPixelAt (x, y));
+        const auto d = grtest::differenceBetween (fromScratch, composed);
+        EXPECT_LE (d.worstOfMeans, 6);
+        EXPECT_LE (d.worst, 32) << "at " << d.at.toString();
+        EXPECT_LT (d.over4, composed.getWidth() * composed.getHeight() / 100);
+        // The kept frame gives the same picture again.
+        for (int y = 0; y < composed.getHeight(); y += 3)
+            for (int x = 0; x < composed.getWidth(); x += 3)
+                ASSERT_EQ (composed.getPixelAt (x, y), composedAgain.getPixelAt (x, y));
     }
+}
+
+// The composed frame is kept from one frame to the next and only what the curves leave or reach is
+// redrawn: after a run of frames with hits, a moving threshold line and hovering, a frame shows
+// exactly what a display fed the same history shows on its first composed frame.
+TEST (GrDisplayDrawingTest, AKeptFrameShowsWhatAFreshDisplayShows)
+{
+    GrDisplay running, fresh;
+    for (auto* display : { &running, &fresh })
+    {
+        grtest::place (*display, grtest::windowSize ("1000x640"));
+        display->setLightColour (tubeLight, false);
+        display->setAccentColours (accent, accentLight);
+    }
+    const auto frame = [] (GrDisplay& display, int n)
+    {
+        const auto phase = n % 40;
+        display.pushSample (phase < 4 ? -4.0f : -22.0f - 0.3f * static_cast<float> (phase), phase < 6 ? 9.0f : 1.0f);
+        display.setBypassed (false);
+        display.setThreshold (-6.0f - static_cast<float> (n % 9), true);
+        display.tickNeedle (1000.0f / 60.0f);
+        display.setHovering (n % 13 < 5);
+    };
+    juce::Image last;
+    for (int n = 0; n < 560; ++n)
+    {
+        frame (running, n);
+        frame (fresh, n);
+        if (n >= 480)
+            last = paintDisplay (running);
+    }
+    paintDisplay (fresh); // drawn from scratch while the cached images are made
+    paintDisplay (fresh); // makes them
+    const auto composed = paintDisplay (fresh);
+    for (int y = 0; y < composed.getHeight(); ++y)
+        for (int x = 0; x < composed.getWidth(); ++x)
+            ASSERT_EQ (last.getPixelAt (x, y), composed.getPixelAt (x, y)) << x << ", " << y;
 }

@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,47 @@ struct LineRig : juce::Component
 
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++parentWheelEvents; }
 };
+
+// How far two pictures of the same size lie apart.
+struct Difference
+{
+    int worst = 0;        // largest channel difference of any pixel
+    int worstOfMeans = 0; // largest channel difference of the means over any 3 x 3 pixels
+    int over4 = 0;        // pixels with a channel more than 4 apart
+    juce::Point<int> at;  // where the worst pixel is
+};
+
+inline Difference differenceBetween (const juce::Image& a, const juce::Image& b)
+{
+    Difference d;
+    const auto channels = [] (juce::Colour p, juce::Colour q)
+    { return std::array<int, 3> { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue() }; };
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto c = channels (a.getPixelAt (x, y), b.getPixelAt (x, y));
+            const auto most = std::max ({ std::abs (c[0]), std::abs (c[1]), std::abs (c[2]) });
+            d.over4 += most > 4 ? 1 : 0;
+            if (most > d.worst)
+            {
+                d.worst = most;
+                d.at = { x, y };
+            }
+            if (x == 0 || y == 0 || x + 1 == a.getWidth() || y + 1 == a.getHeight())
+                continue;
+            std::array<int, 3> sums {};
+            for (int j = -1; j <= 1; ++j)
+                for (int i = -1; i <= 1; ++i)
+                {
+                    const auto n = channels (a.getPixelAt (x + i, y + j), b.getPixelAt (x + i, y + j));
+                    for (size_t k = 0; k < 3; ++k)
+                        sums[k] += n[k];
+                }
+            for (const auto sum : sums)
+                d.worstOfMeans = std::max (d.worstOfMeans, std::abs (sum) / 9);
+        }
+    return d;
+}
 
 // The input-scale y of a level in a display h pixels high.
 inline float inputY (float db, float h)
