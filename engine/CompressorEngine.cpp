@@ -243,6 +243,7 @@ template <int mode, int channels>
     using namespace lanes;
     constexpr bool feedback = mode != CompressorMode::Clean;
     constexpr bool opto = mode == CompressorMode::Opto;
+    constexpr bool colours = mode == CompressorMode::Fet || opto || mode == CompressorMode::Tube;
     constexpr bool computesGain = mode >= CompressorMode::Fet && mode <= CompressorMode::Clean;
 
     // Lanes 0 and 1 carry the left and right channel, lane 2 (and 3) the linked path. A mono bus runs
@@ -460,8 +461,10 @@ template <int mode, int channels>
         if (fullyWet)
         {
             // Fully wet, not bypassed and no ramp running: the output is the wet sample at the
-            // output gain (which is finite, as the wet sample is).
+            // output gain. A coloured wet sample is bounded by its curve; any other may overflow.
             o = f.output * wet;
+            if constexpr (! colours)
+                o = keep (abs (o) <= largest, o);
         }
         else
         {
