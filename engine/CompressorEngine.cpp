@@ -424,9 +424,15 @@ template <int mode, int channels>
                                                               power.polynomialSquared, drive, exponent);
             Float4 outside = near.outside | (g.blended <= splat (silenceDb));
             // The level carried to the next sample must lie within -100..+40 dB (lifted by J):
-            // silence and levels beyond the hold take the general path, which holds them.
+            // silence and levels beyond the hold take the general path, which holds them. Only
+            // Opto's lift takes a coloured level above +40 dB (FET's curve stays below 19 dB,
+            // Tube's below 27 dB).
             if (levelFromGain)
-                outside = outside | (near.levelDb < silentLevel) | (splat (40.0f) < near.levelDb);
+            {
+                outside = outside | (near.levelDb < silentLevel);
+                if constexpr (opto || ! colours)
+                    outside = outside | (splat (40.0f) < near.levelDb);
+            }
 
             if (anyLane (outside & channelLanes)) [[unlikely]]
             {

@@ -116,9 +116,7 @@ template <int mode>
 {
     using namespace lanes;
     const Float4 y = scaled * polynomial;
-    // A drive above 3, which the curve holds at 3, counts as beyond the middle too.
-    const Float4 v = drive.unheldAtExponent (gainExponent);
-    const Float4 beyondHold = (splat (8.0f) < abs (y)) | (splat (3.0f) < v);
+    const Float4 beyondHold = splat (8.0f) < abs (y);
     if constexpr (mode == CompressorMode::Fet)
     {
         // tanh (a y (1 + t)) / a with t = 0.08 v y: with z = a y (1 + t), the sample is
@@ -135,7 +133,9 @@ template <int mode>
         // multiplies the halves of tanh z / z.)
         return { fastmath::tanhRatio (w, y * (splat (1.0f) + t)),
                  (yDb + fastmath::logOnePlusDb (t)) + fastmath::logTanhRatioDb (w),
-                 beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w) };
+                 // A drive above 3, which the curve holds at 3, counts as beyond the middle too
+                 // (only FET's drive can reach it while the gain change is above -100 dB).
+                 beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w) | (splat (3.0f) < drive.unheldAtExponent (gainExponent)) };
     }
     else if constexpr (mode == CompressorMode::Opto || mode == CompressorMode::Tube)
     {
@@ -151,7 +151,7 @@ template <int mode>
         const Float4 tanhProduct = (c * b) * (fastmath::tanhRatio (cc) * fastmath::tanhRatio (bb));
         return { (y * fastmath::tanhRatio (zz)) * (splat (1.0f) - tanhProduct),
                  fastmath::logSinhRatioDb (zz, yDb - fastmath::logCoshDb (bb)) - fastmath::logCoshDb (cc),
-                 beyondHold | (splat (0.25f) < zz) | (splat (0.25f) < cc) };
+                 beyondHold | (splat (0.25f) < max (zz, cc)) };
     }
     else
     {
