@@ -389,8 +389,10 @@ template <int mode, int channels>
 
     // Gain half: envelopes, gain changes and the gained sample; without a key or a filter, a
     // feedback character also works out the level that the next sample detects.
-    const auto respondGain = [&] (const Frame& f) noexcept __attribute__ ((always_inline))
+    // (direct is levelFromGain as a type, so that each loop is built for its own case.)
+    const auto respondGain = [&] (const Frame& f, auto direct) noexcept __attribute__ ((always_inline))
     {
+        constexpr bool directLevel = decltype (direct)::value;
         // Every path's gain change; the channels blend theirs with the linked one.
         const Float4 overOnset = detector.template step<opto> (f.level, previousChange, curve.kneeOnset);
         GainChangeLanes change { splat (0.0f), splat (0.0f) };
@@ -427,7 +429,7 @@ template <int mode, int channels>
             // silence and levels beyond the hold take the general path, which holds them. Only
             // Opto's lift takes a coloured level above +40 dB (FET's curve stays below 19 dB,
             // Tube's below 27 dB).
-            if (levelFromGain)
+            if constexpr (directLevel)
             {
                 outside = outside | (near.levelDb < silentLevel);
                 if constexpr (opto || ! colours)
@@ -437,13 +439,13 @@ template <int mode, int channels>
             if (anyLane (outside & channelLanes)) [[unlikely]]
             {
                 g.wet = saturation::applyAs<mode> (g.gained, g.drive);
-                if (levelFromGain)
+                if constexpr (directLevel)
                     carriedLevel = heldLevel (g.wet);
             }
             else
             {
                 g.wet = near.wet;
-                if (levelFromGain)
+                if constexpr (directLevel)
                     carriedLevel = near.levelDb;
             }
         }
@@ -492,7 +494,7 @@ template <int mode, int channels>
         for (int s = 0; s < n; ++s)
         {
             const Frame f = detect (s, previousWet);
-            respondOutput (s, f, respondGain (f));
+            respondOutput (s, f, respondGain (f, std::false_type {}));
         }
     }
     else if (levelFromGain)
@@ -503,7 +505,7 @@ template <int mode, int channels>
         {
             Frame f = detect (s, previousWet);
             f.level = linkedLevel (carriedLevel);
-            respondOutput (s, f, respondGain (f));
+            respondOutput (s, f, respondGain (f, std::true_type {}));
         }
     }
     else
@@ -518,7 +520,7 @@ template <int mode, int channels>
             for (int i = 0; i < length; ++i)
                 frames[i] = detect (start + i, previousWet);
             for (int i = 0; i < length; ++i)
-                respondOutput (start + i, frames[i], respondGain (frames[i]));
+                respondOutput (start + i, frames[i], respondGain (frames[i], std::false_type {}));
         }
     }
 
