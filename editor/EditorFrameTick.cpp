@@ -1,6 +1,7 @@
 #include "editor/CompressorAudioProcessorEditor.h"
 
 #include "editor/EditorValueBox.h"
+#include "platform/QueuedWindowEvents.h"
 
 #include <algorithm>
 
@@ -37,6 +38,9 @@ void CompressorAudioProcessorEditor::tickFrame (float dtMs)
 {
     if (! showingCheck.isShowing())
         return;
+
+    // Input that a window-system query pulled in must not wait for the next event to arrive.
+    vorovi::platform::deliverQueuedWindowEvents();
 
     // Opening animation: the first frame starts it, the accumulated frame time ends it.
     if (introState != compui::introFinished)
