@@ -114,12 +114,14 @@ inline Float4 tanhRatio (Float4 w, Float4 times = splat (1.0f)) noexcept
 // The three decibel forms below add their value to `plus`, taking it in with their first half, so
 // that a sum waiting on the form costs no step of its own; `sign` -1 subtracts the value instead.
 
-// 20 log10 (cosh z) for w = z^2 in 0..1/4: within 4e-7 dB.
+// 20 log10 (cosh z) for w = z^2 in 0..1/4: within 4e-7 dB. plus joins in the last step, so that
+// w^2 is the only product before the two multiply-adds.
 inline Float4 logCoshDb (Float4 w, Float4 plus = splat (0.0f), float sign = 1.0f) noexcept
 {
     const Float4 w2 = w * w;
-    return (plus + w * (splat (sign * 4.34294432665f) + splat (sign * -0.723760945964f) * w))
-           + (w2 * w) * (splat (sign * 0.191738025294f) + splat (sign * -0.0500969953368f) * w);
+    const Float4 inner = (splat (sign * 4.34294432665f) + splat (sign * -0.723760945964f) * w)
+                         + w2 * (splat (sign * 0.191738025294f) + splat (sign * -0.0500969953368f) * w);
+    return plus + w * inner;
 }
 
 // 20 log10 (sinh z / z) for w = z^2 in 0..1/4: within 1e-7 dB.

@@ -83,6 +83,10 @@ inline Float4 unfused (Float4 x) noexcept
     asm ("" : "+x" (x.v));
     return x;
 }
+// The same value as a copy the compiler cannot see through: a product formed from it is not merged
+// with the same product formed from x, so that each can fuse with its own addition (one multiply-
+// add instead of a shared product and an addition after it).
+inline Float4 apart (Float4 x) noexcept { return unfused (x); }
 
 // The lanes of mask b that mask a leaves clear.
 inline Float4 andNot (Float4 a, Float4 b) noexcept { return { _mm_andnot_ps (a.v, b.v) }; }

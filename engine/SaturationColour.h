@@ -144,13 +144,17 @@ template <int mode>
         // level dB|y| + dB (sinh z / z) - dB cosh c - dB cosh b.
         constexpr float steepness = mode == CompressorMode::Opto ? 0.3f : 0.45f;
         const Float4 k = max (drive.unheldAtExponent (gainExponent, steepness), splat (0.05f));
-        const Float4 z = (k * scaled) * polynomial;
+        const Float4 kScaled = k * scaled;
+        const Float4 z = kScaled * polynomial;
         const Float4 b = max (drive.unheldAtExponent (gainExponent, 0.15f * steepness), splat (0.15f * 0.05f));
-        const Float4 c = (k * scaled) * polynomial + b;
+        // c from 2^f in one multiply-add, beside z rather than after it.
+        const Float4 c = apart (kScaled) * polynomial + b;
         const Float4 zz = z * z, bb = b * b, cc = c * c;
         const Float4 tanhProduct = (c * b) * (fastmath::tanhRatio (cc) * fastmath::tanhRatio (bb));
+        // The level's parts in the order they arrive: dB cosh c, the last, is subtracted in its
+        // own last step.
         return { (y * fastmath::tanhRatio (zz)) * (splat (1.0f) - tanhProduct),
-                 fastmath::logSinhRatioDb (zz, yDb - fastmath::logCoshDb (bb)) - fastmath::logCoshDb (cc),
+                 fastmath::logCoshDb (cc, fastmath::logSinhRatioDb (zz, yDb - fastmath::logCoshDb (bb)), -1.0f),
                  beyondHold | (splat (0.25f) < max (zz, cc)) };
     }
     else
