@@ -249,8 +249,11 @@ template <int mode, int channels>
     // Lanes 0 and 1 carry the left and right channel, lane 2 (and 3) the linked path. A mono bus runs
     // its one channel in both channel lanes and keeps only lane 0.
     const int n = io.samples;
+    const float* dry0 = io.dry[0];
     const float* dry1 = io.dry[channels - 1];
+    const float* key0 = io.key[0];
     const float* key1 = io.key[channels - 1];
+    float* main0 = io.main[0];
     float* main1 = io.main[channels - 1];
     const bool useKey = io.key[0] != nullptr;
     const bool filterOn = settings.filterOn;
@@ -276,6 +279,7 @@ template <int mode, int channels>
     Float4 previousChange = make (channelGainReductionDb[0], channelGainReductionDb[second], linkedGainReductionDb, linkedGainReductionDb);
     Float4 previousWet = make (lastWetSample[0], lastWetSample[second], 0.0f, 0.0f);
     auto inputRamp = inputGain, outputRamp = outputGain, mixRamp = mixAmount, bypassRamp = bypassMix;
+    auto filter = sidechainFilter;
 
     Float4 reduction = splat (0.0f);
     const Float4 largest = splat (std::numeric_limits<float>::max());
@@ -357,7 +361,7 @@ template <int mode, int channels>
             f.processing = splat (bypassRamp.getNextValue());
         }
 
-        f.dry = loadPair (io.dry[0] + s, dry1 + s);
+        f.dry = loadPair (dry0 + s, dry1 + s);
         f.input = f.dry * t;
 
         if (levelFromGain)
@@ -373,9 +377,9 @@ template <int mode, int channels>
         // a huge input after the input gain, can be infinite or NaN and is kept from the filter;
         // a wet sample is bounded by its curve.
         const bool bounded = feedback && ! useKey;
-        Float4 source = useKey ? loadPair (io.key[0] + s, key1 + s) : (feedback ? previous : f.input);
+        Float4 source = useKey ? loadPair (key0 + s, key1 + s) : (feedback ? previous : f.input);
         if (filterOn)
-            source = sidechainFilter.template process<channels> (bounded ? source : keep (abs (source) <= largest, source));
+            source = filter.template process<channels> (bounded ? source : keep (abs (source) <= largest, source));
         f.listen = keep (abs (source) <= largest, source);
         f.level = linkedLevel (heldLevel (source));
         return f;
@@ -482,9 +486,9 @@ template <int mode, int channels>
         }
 
         if constexpr (channels == 2)
-            storePair (o, io.main[0] + s, main1 + s);
+            storePair (o, main0 + s, main1 + s);
         else
-            storeLane0 (o, io.main[0] + s);
+            storeLane0 (o, main0 + s);
     };
 
     if (feedback && ! levelFromGain)
@@ -539,6 +543,7 @@ template <int mode, int channels>
     outputGain = outputRamp;
     mixAmount = mixRamp;
     bypassMix = bypassRamp;
+    sidechainFilter = filter;
 
     meters.reduction = channels == 2 ? std::max (lane0 (reduction), lane1 (reduction)) : lane0 (reduction);
 }

@@ -28,13 +28,32 @@ struct Drive
     }
 };
 
-// The drive rule on four lanes, for the sample loop.
+// The drive before it is held to 3, times a fixed scale, as a line in the gain change taken as a
+// power of two (0 or negative): one multiply-add per sample, which the sample loop has before the
+// change in dB.
+struct DriveLine
+{
+    lanes::Float4 atNoChange, perExponent;
+
+    lanes::Float4 at (lanes::Float4 exponent) const noexcept { return atNoChange + perExponent * exponent; }
+};
+
+// The drive rule on four lanes, for the sample loop, with the lines that the curves near their
+// middle (nearMiddleAs) take, worked out once per chunk.
 struct DriveLanes
 {
     lanes::Float4 base, perDb, factor;
+    DriveLine unheld;
+    DriveLine fetSteepness, fetSquareTerm;   // 0.5 and 0.08 times the drive
+    DriveLine optoSteepness, optoOffset;     // 0.3 and 0.15 x 0.3 times the drive
+    DriveLine tubeSteepness, tubeOffset;     // 0.45 and 0.15 x 0.45 times the drive
 
     explicit DriveLanes (const Drive& drive) noexcept
-        : base (lanes::splat (drive.base)), perDb (lanes::splat (drive.perDb)), factor (lanes::splat (drive.factor))
+        : base (lanes::splat (drive.base)), perDb (lanes::splat (drive.perDb)), factor (lanes::splat (drive.factor)),
+          unheld (line (1.0f)),
+          fetSteepness (line (0.5f)), fetSquareTerm (line (0.08f)),
+          optoSteepness (line (0.3f)), optoOffset (line (0.15f * 0.3f)),
+          tubeSteepness (line (0.45f)), tubeOffset (line (0.15f * 0.45f))
     {
     }
 
@@ -43,12 +62,11 @@ struct DriveLanes
         return lanes::min ((base + perDb * reductionDb) * factor, lanes::splat (3.0f));
     }
 
-    // scale x the drive before it is held to 3, in one step from the gain change as a power of
-    // two (0 or negative), which the sample loop has before the change in dB.
-    lanes::Float4 unheldAtExponent (lanes::Float4 exponent, float scale = 1.0f) const noexcept
+    // scale x the drive before it is held to 3.
+    DriveLine line (float scale) const noexcept
     {
         const lanes::Float4 scaledFactor = factor * lanes::splat (scale);
-        return (base * scaledFactor) + (perDb * scaledFactor * lanes::splat (-1.0f / fastmath::log2PerDecibel)) * exponent;
+        return { base * scaledFactor, perDb * scaledFactor * lanes::splat (-1.0f / fastmath::log2PerDecibel) };
     }
 };
 
@@ -104,10 +122,9 @@ struct NearMiddle
 // curve, so that the next sample's detector needs no logarithm of this one's output, and both are
 // short polynomials without a division. y comes as its two factors x 2^n and 2^f (see
 // fastmath::powerOfTwo), so that the products of y with the drive's terms are formed beside the
-// polynomial of 2^f (with 2^2f beside it), and the drive comes as its rule and the gain change as a
-// power of two. Both forms are exact
-// rewritings of the curve, good to about 3e-7 of the sample
-// and 1e-6 dB near its middle; where y lies beyond that, `outside` is set in its lane and the
+// polynomial of 2^f (with 2^2f beside it), and the drive comes as the lines of its rule
+// (DriveLanes) and the gain change as a power of two. Both forms are exact rewritings of the curve,
+// good to about 3e-7 of the sample and 1e-6 dB near its middle; where y lies beyond that, `outside` is set in its lane and the
 // caller takes applyAs and the logarithm of its result instead.
 template <int mode>
 [[gnu::always_inline]] inline NearMiddle nearMiddleAs (lanes::Float4 yDb, lanes::Float4 scaled, lanes::Float4 polynomial,
@@ -124,8 +141,8 @@ template <int mode>
         // z = a y + (a t / y) y^2, so that 2^f enters as 2^f and its square, side by side (the
         // square's term is the one that fuses with the sum).
         // (The drive's multiples are taken from the gain straight away.)
-        const Float4 a = max (drive.unheldAtExponent (gainExponent, 0.5f), splat (0.05f));
-        const Float4 steep = drive.unheldAtExponent (gainExponent, 0.08f);
+        const Float4 a = max (drive.fetSteepness.at (gainExponent), splat (0.05f));
+        const Float4 steep = drive.fetSquareTerm.at (gainExponent);
         const Float4 t = (steep * scaled) * polynomial;
         const Float4 z = ((a * steep) * (scaled * scaled)) * polynomialSquared + unfused ((a * scaled) * polynomial);
         const Float4 w = z * z;
@@ -135,18 +152,18 @@ template <int mode>
                  (yDb + fastmath::logOnePlusDb (t)) + fastmath::logTanhRatioDb (w),
                  // A drive above 3, which the curve holds at 3, counts as beyond the middle too
                  // (only FET's drive can reach it while the gain change is above -100 dB).
-                 beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w) | (splat (3.0f) < drive.unheldAtExponent (gainExponent)) };
+                 beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w) | (splat (3.0f) < drive.unheld.at (gainExponent)) };
     }
     else if constexpr (mode == CompressorMode::Opto || mode == CompressorMode::Tube)
     {
         // With z = k y, b = 0.15 k and c = z + b, tanh (c) - tanh (b) = tanh (z) (1 - tanh c tanh b)
         // = sinh (z) / (cosh c cosh b): the sample is y (tanh z / z) (1 - tanh c tanh b) and its
         // level dB|y| + dB (sinh z / z) - dB cosh c - dB cosh b.
-        constexpr float steepness = mode == CompressorMode::Opto ? 0.3f : 0.45f;
-        const Float4 k = max (drive.unheldAtExponent (gainExponent, steepness), splat (0.05f));
+        constexpr bool opto = mode == CompressorMode::Opto;
+        const Float4 k = max ((opto ? drive.optoSteepness : drive.tubeSteepness).at (gainExponent), splat (0.05f));
         const Float4 kScaled = k * scaled;
         const Float4 z = kScaled * polynomial;
-        const Float4 b = max (drive.unheldAtExponent (gainExponent, 0.15f * steepness), splat (0.15f * 0.05f));
+        const Float4 b = max ((opto ? drive.optoOffset : drive.tubeOffset).at (gainExponent), splat (0.15f * 0.05f));
         // c from 2^f in one multiply-add, beside z rather than after it.
         const Float4 c = apart (kScaled) * polynomial + b;
         const Float4 zz = z * z, bb = b * b, cc = c * c;
