@@ -378,10 +378,19 @@ template <int mode, int channels>
         // a wet sample is bounded by its curve.
         const bool bounded = feedback && ! useKey;
         Float4 source = useKey ? loadPair (key0 + s, key1 + s) : (feedback ? previous : f.input);
+        Float4 detected = source;
         if (filterOn)
+        {
+            // A feedback character waits on its own filtered output: its level is taken from the
+            // filter's one-step form, while the filter itself moves on beside it.
+            if (bounded)
+                detected = filter.template nearOutput<channels> (source);
             source = filter.template process<channels> (bounded ? source : keep (abs (source) <= largest, source));
+            if (! bounded)
+                detected = source;
+        }
         f.listen = keep (abs (source) <= largest, source);
-        f.level = linkedLevel (heldLevel (source));
+        f.level = linkedLevel (heldLevel (detected));
         return f;
     };
 

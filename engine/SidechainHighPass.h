@@ -40,6 +40,19 @@ public:
         return channels == 2 ? highPass : broadcast0 (highPass);
     }
 
+    // The output that process would give for x, from the state as it stands, in one multiply-add
+    // (h x less h times the state's part, which does not wait on x): within a few units in the last
+    // place of the larger of x and the state of process's output, whose roundings it does not
+    // keep. For a level detector that waits on it; the state is left alone. A mono bus gets channel
+    // 0's output in both lanes, as from process.
+    template <int channels>
+    lanes::Float4 nearOutput (lanes::Float4 x) const noexcept
+    {
+        using namespace lanes;
+        const Float4 highPass = splat (h) * x - splat (h) * (unfused (s1 * splat (g + r2)) + s2);
+        return channels == 2 ? highPass : broadcast0 (highPass);
+    }
+
 private:
     lanes::Float4 processOneByOne (lanes::Float4 x, int channels) noexcept;
     void update() noexcept;
