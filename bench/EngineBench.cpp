@@ -4,7 +4,9 @@
 //   taskset -c 3 build/bench/engine_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only
 // The colouring characters wait, sample by sample, on a chain of dependent operations (detector,
 // curve, gain, colour and the next sample's level), so their figures follow the processor's latencies
-// more than its width; the "_BaselineBuild" cases show the sample loop without fused multiply-add.
+// more than its width. The engine picks the widest build of its sample loop that the processor runs;
+// the "_FusedBuild" cases show the one with fused multiply-add but without AVX-512's registers, the
+// "_BaselineBuild" cases the one for every x86-64 processor.
 
 #include "engine/CompressorEngine.h"
 #include "engine/ParameterIds.h"
@@ -34,11 +36,11 @@ juce::AudioBuffer<float> makeNoise()
     return noise;
 }
 
-void runEngine (benchmark::State& state, ParamSnapshot params, bool fusedMultiplyAdd)
+void runEngine (benchmark::State& state, ParamSnapshot params, CompressorEngine::SampleLoop widest)
 {
     static const auto noise = makeNoise();
     CompressorEngine engine;
-    engine.allowFusedMultiplyAdd (fusedMultiplyAdd);
+    engine.limitSampleLoop (widest);
     engine.prepare (sampleRate, blockSize);
     juce::AudioBuffer<float> block (2, blockSize);
 
@@ -105,15 +107,16 @@ std::vector<Case> cases()
 }
 } // namespace
 
-// Each case runs on the engine as the processor runs it (with fused multiply-add where this
-// processor has it), and again as "..._BaselineBuild" on the sample loop built for every x86-64
-// processor.
+// Each case runs on the engine as the processor runs it (the widest build it has), and again on
+// the narrower builds.
 int main (int argc, char** argv)
 {
+    using SampleLoop = CompressorEngine::SampleLoop;
     for (const auto& c : cases())
     {
-        benchmark::RegisterBenchmark (("BM_" + c.name).c_str(), runEngine, c.params, true);
-        benchmark::RegisterBenchmark (("BM_" + c.name + "_BaselineBuild").c_str(), runEngine, c.params, false);
+        benchmark::RegisterBenchmark (("BM_" + c.name).c_str(), runEngine, c.params, SampleLoop::fusedWide);
+        benchmark::RegisterBenchmark (("BM_" + c.name + "_FusedBuild").c_str(), runEngine, c.params, SampleLoop::fused);
+        benchmark::RegisterBenchmark (("BM_" + c.name + "_BaselineBuild").c_str(), runEngine, c.params, SampleLoop::baseline);
     }
 
     benchmark::Initialize (&argc, argv);

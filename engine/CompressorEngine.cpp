@@ -41,7 +41,13 @@ inline float sanitised (float sample) noexcept
 void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-    fused = fusedAllowed && __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    const bool fusedRuns = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    const bool wideRuns = fusedRuns && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl");
+    chosen = SampleLoop::baseline;
+    if (widestAllowed == SampleLoop::fusedWide && wideRuns)
+        chosen = SampleLoop::fusedWide;
+    else if (widestAllowed != SampleLoop::baseline && fusedRuns)
+        chosen = SampleLoop::fused;
 
     const int samples = std::max (1, maximumBlockSize);
     if (dryBuffer.getNumChannels() != 2 || dryBuffer.getNumSamples() != samples)
@@ -183,20 +189,19 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
     ChunkMeters meters;
     const auto run = [&]<int mode>()
     {
-        if (fused)
+        const auto inBuild = [&]<int channels>()
         {
-            if (numChannels == 2)
-                runSamplesFused<mode, 2> (io, settings, params.input, meters);
-            else
-                runSamplesFused<mode, 1> (io, settings, params.input, meters);
-        }
+            switch (chosen)
+            {
+                case SampleLoop::fusedWide: runSamplesFusedWide<mode, channels> (io, settings, params.input, meters); break;
+                case SampleLoop::fused:     runSamplesFused<mode, channels> (io, settings, params.input, meters); break;
+                case SampleLoop::baseline:  runSamplesBaseline<mode, channels> (io, settings, params.input, meters); break;
+            }
+        };
+        if (numChannels == 2)
+            inBuild.template operator()<2>();
         else
-        {
-            if (numChannels == 2)
-                runSamplesBaseline<mode, 2> (io, settings, params.input, meters);
-            else
-                runSamplesBaseline<mode, 1> (io, settings, params.input, meters);
-        }
+            inBuild.template operator()<1>();
     };
 
     switch (params.mode)
@@ -219,10 +224,11 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
                  std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
 }
 
-// The two builds of the sample loop. Everything the loop calls is inlined into each (the lambdas
-// are marked so), so that the loop's state stays in registers and the fused build fuses the
+// The builds of the sample loop. Everything the loop calls is inlined into each (the lambdas are
+// marked so), so that the loop's state stays in registers and the fused builds fuse the
 // multiplications and additions of the inlined helpers too (this file is compiled with
-// -ffp-contract=fast, which changes nothing where the processor has no fused multiply-add).
+// -ffp-contract=fast, which changes nothing where the processor has no fused multiply-add). The
+// wide build is the fused one with twice the registers, so that less of the state is spilled.
 template <int mode, int channels>
 [[gnu::flatten]] void CompressorEngine::runSamplesBaseline (const ChunkIo& io, const ChunkSettings& settings, float inputDb,
                                                             ChunkMeters& meters)
@@ -233,6 +239,13 @@ template <int mode, int channels>
 template <int mode, int channels>
 [[gnu::flatten, gnu::target ("avx2,fma")]] void CompressorEngine::runSamplesFused (const ChunkIo& io, const ChunkSettings& settings,
                                                                                   float inputDb, ChunkMeters& meters)
+{
+    runSamples<mode, channels> (io, settings, inputDb, meters);
+}
+
+template <int mode, int channels>
+[[gnu::flatten, gnu::target ("avx2,fma,avx512f,avx512vl")]] void CompressorEngine::runSamplesFusedWide (const ChunkIo& io, const ChunkSettings& settings,
+                                                                                                       float inputDb, ChunkMeters& meters)
 {
     runSamples<mode, channels> (io, settings, inputDb, meters);
 }

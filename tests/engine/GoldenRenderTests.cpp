@@ -20,18 +20,31 @@ constexpr float meterToleranceDb = 1.0e-3f;
 
 class GoldenRender : public ::testing::TestWithParam<golden::Case> {};
 
-// Both builds of the sample loop must hold the sound: the one for every x86-64 processor and, where
-// this processor has it, the one with fused multiply-add.
+using SampleLoop = CompressorEngine::SampleLoop;
+
+const char* nameOf (SampleLoop loop)
+{
+    switch (loop)
+    {
+        case SampleLoop::baseline: return "baseline";
+        case SampleLoop::fused:    return "fused";
+        case SampleLoop::fusedWide: return "fused wide";
+    }
+    return "?";
+}
+
+// Every build of the sample loop must hold the sound: the one for every x86-64 processor and, where
+// this processor has them, the ones with fused multiply-add.
 TEST_P (GoldenRender, MatchesTheStoredRender)
 {
     const auto& c = GetParam();
     const auto stored = golden::read (std::string (VOROVI_ENGINE_GOLDEN_DIR) + "/" + c.name + ".egld");
     ASSERT_TRUE (stored.has_value()) << "missing or unreadable golden file for " << c.name;
 
-    for (const bool fused : { false, true })
+    for (const auto loop : { SampleLoop::baseline, SampleLoop::fused, SampleLoop::fusedWide })
     {
-        SCOPED_TRACE (fused ? "fused multiply-add build" : "baseline build");
-        const auto fresh = golden::render (c, fused);
+        SCOPED_TRACE (nameOf (loop));
+        const auto fresh = golden::render (c, loop);
         ASSERT_EQ (fresh.audio.getNumChannels(), stored->audio.getNumChannels());
         ASSERT_EQ (fresh.audio.getNumSamples(), stored->audio.getNumSamples());
         ASSERT_EQ (fresh.meters.size(), stored->meters.size());
@@ -56,21 +69,35 @@ TEST_P (GoldenRender, MatchesTheStoredRender)
             worstMeter = std::max (worstMeter, std::abs (fresh.meters[i] - stored->meters[i]));
         EXPECT_LE (worstMeter, meterToleranceDb);
 
-        std::cout << "[ golden ] " << c.name << (fused ? " (fused)" : " (baseline)") << ": largest sample difference "
+        std::cout << "[ golden ] " << c.name << " (" << nameOf (loop) << "): largest sample difference "
                   << worst << ", meters " << worstMeter << " dB\n";
     }
 }
 
-TEST (GoldenRender, FusedBuildIsChosenOnlyWhereAllowed)
+TEST (GoldenRender, WiderBuildsAreChosenOnlyWhereAllowedAndRun)
 {
+    const bool fusedRuns = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    const bool wideRuns = fusedRuns && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl");
+    const auto runs = [&] (SampleLoop loop) { return loop == SampleLoop::baseline || (loop == SampleLoop::fused ? fusedRuns : wideRuns); };
+
     CompressorEngine engine;
+    for (const auto widest : { SampleLoop::baseline, SampleLoop::fused, SampleLoop::fusedWide })
+    {
+        engine.limitSampleLoop (widest);
+        engine.prepare (48000.0, 64);
+        // The widest allowed build that this processor runs.
+        auto expected = widest;
+        while (! runs (expected))
+            expected = static_cast<SampleLoop> (static_cast<int> (expected) - 1);
+        EXPECT_EQ (engine.sampleLoop(), expected) << nameOf (widest);
+    }
+
     engine.allowFusedMultiplyAdd (false);
     engine.prepare (48000.0, 64);
     EXPECT_FALSE (engine.usesFusedMultiplyAdd());
-
     engine.allowFusedMultiplyAdd (true);
     engine.prepare (48000.0, 64);
-    EXPECT_EQ (engine.usesFusedMultiplyAdd(), __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"));
+    EXPECT_EQ (engine.usesFusedMultiplyAdd(), fusedRuns);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, GoldenRender, ::testing::ValuesIn (golden::cases()), CaseName {});
