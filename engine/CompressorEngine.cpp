@@ -361,6 +361,11 @@ template <int mode, int channels>
         }
     Float4 carriedLevel = heldLevel (previousWet);
 
+    // Behind the key filter, a feedback character detects the filter's one-step output for its
+    // previous wet sample, which the gain half works out with the wet sample's own last step.
+    const bool filteredFeedback = feedback && ! useKey && filterOn;
+    Float4 carriedDetected = filter.template nearOutput<channels> (previousWet);
+
     // First half of a sample: gains, input, detector source and the level of every path.
     const auto detect = [&] (int s, Float4 previous) noexcept __attribute__ ((always_inline))
     {
@@ -395,9 +400,10 @@ template <int mode, int channels>
         if (filterOn)
         {
             // A feedback character waits on its own filtered output: its level is taken from the
-            // filter's one-step form, while the filter itself moves on beside it.
+            // filter's one-step output, which the previous sample's gain half worked out, while the
+            // filter itself moves on beside it.
             if (bounded)
-                detected = filter.template nearOutput<channels> (source);
+                detected = carriedDetected;
             source = filter.template process<channels> (bounded ? source : keep (abs (source) <= largest, source));
             if (! bounded)
                 detected = source;
@@ -415,10 +421,12 @@ template <int mode, int channels>
 
     // Gain half: envelopes, gain changes and the gained sample; without a key or a filter, a
     // feedback character also works out the level that the next sample detects.
-    // (direct is levelFromGain as a type, so that each loop is built for its own case.)
-    const auto respondGain = [&] (const Frame& f, auto direct) noexcept __attribute__ ((always_inline))
+    // (direct is levelFromGain as a type, filtered whether the next sample detects the filter's
+    // one-step output, so that each loop is built for its own case.)
+    const auto respondGain = [&] (const Frame& f, auto direct, auto filtered) noexcept __attribute__ ((always_inline))
     {
         constexpr bool directLevel = decltype (direct)::value;
+        constexpr bool detectsFiltered = decltype (filtered)::value;
         // Every path's gain change; the channels blend theirs with the linked one.
         const Float4 overOnset = detector.template step<opto> (f.level, previousChange, curve.kneeOnset);
         GainChangeLanes change { splat (0.0f), splat (0.0f) };
@@ -467,12 +475,16 @@ template <int mode, int channels>
                 g.wet = saturation::applyAs<mode> (g.gained, g.drive);
                 if constexpr (directLevel)
                     carriedLevel = heldLevel (g.wet);
+                else if constexpr (detectsFiltered)
+                    carriedDetected = filter.template nearOutput<channels> (g.wet);
             }
             else
             {
                 g.wet = near.wet;
                 if constexpr (directLevel)
                     carriedLevel = near.levelDb;
+                else if constexpr (detectsFiltered)
+                    carriedDetected = filter.template nearOutput<channels> (near.wetFirst, near.wetProduct, near.wetFactor);
             }
         }
         else
@@ -517,11 +529,18 @@ template <int mode, int channels>
     {
         // Each sample detects the previous one's wet output (through the key filter): one sample
         // at a time.
-        for (int s = 0; s < n; ++s)
-        {
-            const Frame f = detect (s, previousWet);
-            respondOutput (s, f, respondGain (f, std::false_type {}));
-        }
+        if (filteredFeedback)
+            for (int s = 0; s < n; ++s)
+            {
+                const Frame f = detect (s, previousWet);
+                respondOutput (s, f, respondGain (f, std::false_type {}, std::true_type {}));
+            }
+        else
+            for (int s = 0; s < n; ++s)
+            {
+                const Frame f = detect (s, previousWet);
+                respondOutput (s, f, respondGain (f, std::false_type {}, std::false_type {}));
+            }
     }
     else if (levelFromGain)
     {
@@ -531,7 +550,7 @@ template <int mode, int channels>
         {
             Frame f = detect (s, previousWet);
             f.level = linkedLevel (carriedLevel);
-            respondOutput (s, f, respondGain (f, std::true_type {}));
+            respondOutput (s, f, respondGain (f, std::true_type {}, std::false_type {}));
         }
     }
     else
@@ -546,7 +565,7 @@ template <int mode, int channels>
             for (int i = 0; i < length; ++i)
                 frames[i] = detect (start + i, previousWet);
             for (int i = 0; i < length; ++i)
-                respondOutput (start + i, frames[i], respondGain (frames[i], std::false_type {}));
+                respondOutput (start + i, frames[i], respondGain (frames[i], std::false_type {}, std::false_type {}));
         }
     }
 

@@ -105,10 +105,23 @@ inline Float4 tanh (Float4 z) noexcept { return scaledTanh (z, splat (1.0f), spl
 
 // times x tanh (z) / z for w = z^2 in 0..1/4: within 1e-7 relative. times enters both halves, so
 // that the product costs no step of its own.
+// The same as its two halves, first + product x factor, for a caller that maps the result
+// linearly and folds the map into the halves.
+struct Halves
+{
+    Float4 first, product, factor;
+};
+
+inline Halves tanhRatioHalves (Float4 w, Float4 times = splat (1.0f)) noexcept
+{
+    return { times * (splat (0.999999986757f) + splat (-0.333330679444f) * w), times * (w * w),
+             (splat (0.133247505048f) + splat (-0.0529842388285f) * w) + (w * w) * splat (0.0171313444313f) };
+}
+
 inline Float4 tanhRatio (Float4 w, Float4 times = splat (1.0f)) noexcept
 {
-    return times * (splat (0.999999986757f) + splat (-0.333330679444f) * w)
-           + (times * (w * w)) * ((splat (0.133247505048f) + splat (-0.0529842388285f) * w) + (w * w) * splat (0.0171313444313f));
+    const Halves h = tanhRatioHalves (w, times);
+    return h.first + h.product * h.factor;
 }
 
 // The three decibel forms below add their value to `plus`, taking it in with their first half, so

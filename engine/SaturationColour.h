@@ -115,6 +115,9 @@ template <int mode>
 struct NearMiddle
 {
     lanes::Float4 wet, levelDb, outside;
+    // wet as wetFirst + wetProduct x wetFactor, its last step, for a caller that maps it linearly
+    // (the key filter's one-step output) without waiting for wet itself.
+    lanes::Float4 wetFirst, wetProduct, wetFactor;
 };
 
 // The coloured sample and its level in dB, for the feedback characters' sample loop: the level is
@@ -148,11 +151,13 @@ template <int mode>
         const Float4 w = z * z;
         // (The level's parts are added in the order they arrive; the sample's factor y (1 + t)
         // multiplies the halves of tanh z / z.)
-        return { fastmath::tanhRatio (w, y * (splat (1.0f) + t)),
+        const auto halves = fastmath::tanhRatioHalves (w, y * (splat (1.0f) + t));
+        return { halves.first + halves.product * halves.factor,
                  (yDb + fastmath::logOnePlusDb (t)) + fastmath::logTanhRatioDb (w),
                  // A drive above 3, which the curve holds at 3, counts as beyond the middle too
                  // (only FET's drive can reach it while the gain change is above -100 dB).
-                 beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w) | (splat (3.0f) < drive.unheld.at (gainExponent)) };
+                 beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w) | (splat (3.0f) < drive.unheld.at (gainExponent)),
+                 halves.first, halves.product, halves.factor };
     }
     else if constexpr (mode == CompressorMode::Opto || mode == CompressorMode::Tube)
     {
@@ -170,13 +175,15 @@ template <int mode>
         const Float4 tanhProduct = (c * b) * (fastmath::tanhRatio (cc) * fastmath::tanhRatio (bb));
         // The level's parts in the order they arrive: dB cosh c, the last, is subtracted in its
         // own last step.
-        return { (y * fastmath::tanhRatio (zz)) * (splat (1.0f) - tanhProduct),
+        const Float4 product = y * fastmath::tanhRatio (zz), factor = splat (1.0f) - tanhProduct;
+        return { product * factor,
                  fastmath::logCoshDb (cc, fastmath::logSinhRatioDb (zz, yDb - fastmath::logCoshDb (bb)), -1.0f),
-                 beyondHold | (splat (0.25f) < max (zz, cc)) };
+                 beyondHold | (splat (0.25f) < max (zz, cc)),
+                 splat (0.0f), product, factor };
     }
     else
     {
-        return { y, yDb, beyondHold };
+        return { y, yDb, beyondHold, y, splat (0.0f), splat (0.0f) };
     }
 }
 

@@ -49,11 +49,28 @@ public:
     lanes::Float4 nearOutput (lanes::Float4 x) const noexcept
     {
         using namespace lanes;
-        const Float4 highPass = splat (h) * x - splat (h) * (unfused (s1 * splat (g + r2)) + s2);
+        const Float4 highPass = splat (h) * x - statePart();
+        return channels == 2 ? highPass : broadcast0 (highPass);
+    }
+
+    // The same for x given as first + product x factor, with h taken into the halves, so that the
+    // output comes with x's own last step.
+    template <int channels>
+    lanes::Float4 nearOutput (lanes::Float4 first, lanes::Float4 product, lanes::Float4 factor) const noexcept
+    {
+        using namespace lanes;
+        const Float4 highPass = (splat (h) * product) * factor + (splat (h) * first - statePart());
         return channels == 2 ? highPass : broadcast0 (highPass);
     }
 
 private:
+    // h times the state's part of the output, which does not wait on the input.
+    lanes::Float4 statePart() const noexcept
+    {
+        using namespace lanes;
+        return splat (h) * (unfused (s1 * splat (g + r2)) + s2);
+    }
+
     lanes::Float4 processOneByOne (lanes::Float4 x, int channels) noexcept;
     void update() noexcept;
 
