@@ -406,6 +406,8 @@ void checkNearMiddle (float inputDb, bool fetAll)
             }
             ASSERT_LE (std::abs (y), 8.0f) << "the hold at 8 must hand over";
             ASSERT_NEAR (lanes::lane0 (near.wet), exact, 3e-7 * std::abs (exact) + 1e-9) << "y " << y << " reduction " << reduction;
+            // The wet sample's halves, for the key filter's one-step output.
+            ASSERT_NEAR (lanes::lane0 (near.wetFirst + near.wetProduct * near.wetFactor), lanes::lane0 (near.wet), 1e-7 * std::abs (exact) + 1e-9);
             // Within 2e-6 dB and two units in the last place of the level.
             const double exactDb = 20.0 * std::log10 (std::abs (exact));
             ASSERT_NEAR (lanes::lane0 (near.levelDb), exactDb, 2e-6 + 0x1p-22 * std::abs (exactDb)) << "y " << y << " reduction " << reduction;
