@@ -18,29 +18,35 @@ struct ClickCounter : juce::Component
 
 void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
-// Sends a button press to the window and waits for the server's answer, which reads the press into
-// the client-side queue and leaves nothing on the connection to wake the message loop.
-int pressIntoClientQueue (::Display* display, ::Window window)
+// Sends a click (press and release) to the window and waits for the server's answer, which reads
+// it into the client-side queue and leaves nothing on the connection to wake the message loop. The
+// release matters: a press the loop took on its own must not leave the button held, or the next
+// press would not be a new mouse-down.
+int clickIntoClientQueue (::Display* display, ::Window window)
 {
     auto* x11 = juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
 
-    XEvent event {};
-    event.xbutton.type = ButtonPress;
-    event.xbutton.display = display;
-    event.xbutton.window = window;
-    event.xbutton.root = x11->xRootWindow (display, x11->xDefaultScreen (display));
-    event.xbutton.x = 40;
-    event.xbutton.y = 40;
-    event.xbutton.button = Button1;
-    event.xbutton.same_screen = True;
-    x11->xSendEvent (display, window, False, ButtonPressMask, &event);
+    for (const auto type : { ButtonPress, ButtonRelease })
+    {
+        XEvent event {};
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = window;
+        event.xbutton.root = x11->xRootWindow (display, x11->xDefaultScreen (display));
+        event.xbutton.x = 40;
+        event.xbutton.y = 40;
+        event.xbutton.button = Button1;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.same_screen = True;
+        x11->xSendEvent (display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
     x11->xSync (display, False);
     return x11->xEventsQueued (display, QueuedAlready);
 }
 } // namespace
 
-// A press that a server round trip pulled into the client's queue reaches the window within the
+// A click that a server round trip pulled into the client's queue reaches the window within the
 // next frame's delivery, instead of waiting for some later event to arrive.
 TEST (QueuedWindowEvents, InputPulledInByARoundTripIsDelivered)
 {
@@ -57,12 +63,12 @@ TEST (QueuedWindowEvents, InputPulledInByARoundTripIsDelivered)
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     const auto native = (::Window) window.getPeer()->getNativeHandle();
 
-    // Some other event (a late expose) can wake the loop and take the press with it; then try again.
+    // Some other event (a late expose) can wake the loop and take the click with it; then try again.
     bool stuck = false;
     for (int attempt = 0; attempt < 5 && ! stuck; ++attempt)
     {
         window.presses = 0;
-        ASSERT_GT (pressIntoClientQueue (display, native), 0);
+        ASSERT_GT (clickIntoClientQueue (display, native), 0);
         pump (150);
         stuck = window.presses == 0;
     }
