@@ -2,12 +2,18 @@
 // "realtime_x" is seconds of audio processed per second of CPU time. Compare figures as the median of
 // three runs on one pinned core of a quiet machine, e.g.
 //   taskset -c 3 build/bench/engine_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only
+// The colouring characters wait, sample by sample, on a chain of dependent operations (detector,
+// curve, gain, colour and the next sample's level), so their figures follow the processor's latencies
+// more than its width. The engine picks the widest build of its sample loop that the processor runs;
+// the "_FusedBuild" cases show the one with fused multiply-add but without AVX-512's registers, the
+// "_BaselineBuild" cases the one for every x86-64 processor.
 
 #include "engine/CompressorEngine.h"
 #include "engine/ParameterIds.h"
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -30,10 +36,11 @@ juce::AudioBuffer<float> makeNoise()
     return noise;
 }
 
-void runEngine (benchmark::State& state, ParamSnapshot params)
+void runEngine (benchmark::State& state, ParamSnapshot params, CompressorEngine::SampleLoop widest)
 {
     static const auto noise = makeNoise();
     CompressorEngine engine;
+    engine.limitSampleLoop (widest);
     engine.prepare (sampleRate, blockSize);
     juce::AudioBuffer<float> block (2, blockSize);
 
@@ -53,65 +60,67 @@ void runEngine (benchmark::State& state, ParamSnapshot params)
                                                        benchmark::Counter::kIsIterationInvariantRate);
 }
 
-ParamSnapshot character (int mode)
+struct Case
 {
+    std::string name;
     ParamSnapshot params;
-    params.mode = mode;
-    params.threshold = -24.0f;
-    return params;
-}
+};
 
-void BM_Fet (benchmark::State& state) { runEngine (state, character (CompressorMode::Fet)); }
-
-void BM_FetAll (benchmark::State& state)
+std::vector<Case> cases()
 {
-    auto params = character (CompressorMode::Fet);
-    params.fetRatio = FetRatio::All;
-    params.input = 6.0f;
-    runEngine (state, params);
-}
+    const auto character = [] (int mode)
+    {
+        ParamSnapshot params;
+        params.mode = mode;
+        params.threshold = -24.0f;
+        return params;
+    };
 
-void BM_Opto (benchmark::State& state) { runEngine (state, character (CompressorMode::Opto)); }
+    std::vector<Case> list { { "Fet", character (CompressorMode::Fet) } };
 
-void BM_Tube (benchmark::State& state)
-{
-    auto params = character (CompressorMode::Tube);
-    params.autoGain = true;
-    runEngine (state, params);
-}
+    auto fetAll = character (CompressorMode::Fet);
+    fetAll.fetRatio = FetRatio::All;
+    fetAll.input = 6.0f;
+    list.push_back ({ "FetAll", fetAll });
 
-void BM_Clean (benchmark::State& state) { runEngine (state, character (CompressorMode::Clean)); }
+    list.push_back ({ "Opto", character (CompressorMode::Opto) });
 
-void BM_CleanAutoRelease (benchmark::State& state)
-{
-    auto params = character (CompressorMode::Clean);
-    params.autoRelease = true;
-    params.autoGain = true;
-    runEngine (state, params);
-}
+    auto tube = character (CompressorMode::Tube);
+    tube.autoGain = true;
+    list.push_back ({ "Tube", tube });
 
-void BM_CleanSidechainFilter (benchmark::State& state)
-{
-    auto params = character (CompressorMode::Clean);
-    params.scHpf = 120.0f;
-    runEngine (state, params);
-}
+    list.push_back ({ "Clean", character (CompressorMode::Clean) });
 
-void BM_FetSidechainFilter (benchmark::State& state)
-{
-    auto params = character (CompressorMode::Fet);
-    params.scHpf = 120.0f;
-    runEngine (state, params);
+    auto cleanAuto = character (CompressorMode::Clean);
+    cleanAuto.autoRelease = true;
+    cleanAuto.autoGain = true;
+    list.push_back ({ "CleanAutoRelease", cleanAuto });
+
+    auto cleanFilter = character (CompressorMode::Clean);
+    cleanFilter.scHpf = 120.0f;
+    list.push_back ({ "CleanSidechainFilter", cleanFilter });
+
+    auto fetFilter = character (CompressorMode::Fet);
+    fetFilter.scHpf = 120.0f;
+    list.push_back ({ "FetSidechainFilter", fetFilter });
+    return list;
 }
 } // namespace
 
-BENCHMARK (BM_Fet);
-BENCHMARK (BM_FetAll);
-BENCHMARK (BM_Opto);
-BENCHMARK (BM_Tube);
-BENCHMARK (BM_Clean);
-BENCHMARK (BM_CleanAutoRelease);
-BENCHMARK (BM_CleanSidechainFilter);
-BENCHMARK (BM_FetSidechainFilter);
+// Each case runs on the engine as the processor runs it (the widest build it has), and again on
+// the narrower builds.
+int main (int argc, char** argv)
+{
+    using SampleLoop = CompressorEngine::SampleLoop;
+    for (const auto& c : cases())
+    {
+        benchmark::RegisterBenchmark (("BM_" + c.name).c_str(), runEngine, c.params, SampleLoop::fusedWide);
+        benchmark::RegisterBenchmark (("BM_" + c.name + "_FusedBuild").c_str(), runEngine, c.params, SampleLoop::fused);
+        benchmark::RegisterBenchmark (("BM_" + c.name + "_BaselineBuild").c_str(), runEngine, c.params, SampleLoop::baseline);
+    }
 
-BENCHMARK_MAIN();
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

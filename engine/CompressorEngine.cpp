@@ -41,10 +41,20 @@ inline float sanitised (float sample) noexcept
 void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    const bool fusedRuns = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    const bool wideRuns = fusedRuns && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl");
+    chosen = SampleLoop::baseline;
+    if (widestAllowed == SampleLoop::fusedWide && wideRuns)
+        chosen = SampleLoop::fusedWide;
+    else if (widestAllowed != SampleLoop::baseline && fusedRuns)
+        chosen = SampleLoop::fused;
 
     const int samples = std::max (1, maximumBlockSize);
     if (dryBuffer.getNumChannels() != 2 || dryBuffer.getNumSamples() != samples)
+    {
         dryBuffer.setSize (2, samples);
+        dryLevelBuffer.setSize (2, samples);
+    }
 
     for (auto& detector : detectors)
         detector.prepare (sampleRate);
@@ -179,10 +189,19 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
     ChunkMeters meters;
     const auto run = [&]<int mode>()
     {
+        const auto inBuild = [&]<int channels>()
+        {
+            switch (chosen)
+            {
+                case SampleLoop::fusedWide: runSamplesFusedWide<mode, channels> (io, settings, params.input, meters); break;
+                case SampleLoop::fused:     runSamplesFused<mode, channels> (io, settings, params.input, meters); break;
+                case SampleLoop::baseline:  runSamplesBaseline<mode, channels> (io, settings, params.input, meters); break;
+            }
+        };
         if (numChannels == 2)
-            runSamples<mode, 2> (io, settings, params.input, meters);
+            inBuild.template operator()<2>();
         else
-            runSamples<mode, 1> (io, settings, params.input, meters);
+            inBuild.template operator()<1>();
     };
 
     switch (params.mode)
@@ -194,23 +213,60 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
         default:                    run.template operator()<-1>(); break;
     }
 
+    // The level meters take whole channels, away from the sample loop.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        lanes::accumulateLevels (io.dry[c], n, meters.inPeak, meters.inSquares);
+        lanes::accumulateLevels (io.main[c], n, meters.outPeak, meters.outSquares);
+    }
+
     storeMeters (meters.inPeak, meters.inSquares, meters.outPeak, meters.outSquares,
                  std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
 }
 
+// The builds of the sample loop. Everything the loop calls is inlined into each (the lambdas are
+// marked so), so that the loop's state stays in registers and the fused builds fuse the
+// multiplications and additions of the inlined helpers too (this file is compiled with
+// -ffp-contract=fast, which changes nothing where the processor has no fused multiply-add). The
+// wide build is the fused one with twice the registers, so that less of the state is spilled.
 template <int mode, int channels>
-void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters)
+[[gnu::flatten]] void CompressorEngine::runSamplesBaseline (const ChunkIo& io, const ChunkSettings& settings, float inputDb,
+                                                            ChunkMeters& meters)
+{
+    runSamples<mode, channels> (io, settings, inputDb, meters);
+}
+
+template <int mode, int channels>
+[[gnu::flatten, gnu::target ("avx2,fma")]] void CompressorEngine::runSamplesFused (const ChunkIo& io, const ChunkSettings& settings,
+                                                                                  float inputDb, ChunkMeters& meters)
+{
+    runSamples<mode, channels> (io, settings, inputDb, meters);
+}
+
+template <int mode, int channels>
+[[gnu::flatten, gnu::target ("avx2,fma,avx512f,avx512vl")]] void CompressorEngine::runSamplesFusedWide (const ChunkIo& io, const ChunkSettings& settings,
+                                                                                                       float inputDb, ChunkMeters& meters)
+{
+    runSamples<mode, channels> (io, settings, inputDb, meters);
+}
+
+template <int mode, int channels>
+[[gnu::always_inline]] inline void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters)
 {
     using namespace lanes;
     constexpr bool feedback = mode != CompressorMode::Clean;
     constexpr bool opto = mode == CompressorMode::Opto;
+    constexpr bool colours = mode == CompressorMode::Fet || opto || mode == CompressorMode::Tube;
     constexpr bool computesGain = mode >= CompressorMode::Fet && mode <= CompressorMode::Clean;
 
     // Lanes 0 and 1 carry the left and right channel, lane 2 (and 3) the linked path. A mono bus runs
     // its one channel in both channel lanes and keeps only lane 0.
     const int n = io.samples;
+    const float* dry0 = io.dry[0];
     const float* dry1 = io.dry[channels - 1];
+    const float* key0 = io.key[0];
     const float* key1 = io.key[channels - 1];
+    float* main0 = io.main[0];
     float* main1 = io.main[channels - 1];
     const bool useKey = io.key[0] != nullptr;
     const bool filterOn = settings.filterOn;
@@ -236,27 +292,82 @@ void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& setti
     Float4 previousChange = make (channelGainReductionDb[0], channelGainReductionDb[second], linkedGainReductionDb, linkedGainReductionDb);
     Float4 previousWet = make (lastWetSample[0], lastWetSample[second], 0.0f, 0.0f);
     auto inputRamp = inputGain, outputRamp = outputGain, mixRamp = mixAmount, bypassRamp = bypassMix;
+    auto filter = sidechainFilter;
 
-    Float4 inPeak = splat (0.0f), outPeak = splat (0.0f), reduction = splat (0.0f);
-    SquareSums inSquares, outSquares;
+    Float4 reduction = splat (0.0f);
     const Float4 largest = splat (std::numeric_limits<float>::max());
 
     // What the first half of a sample hands to the second.
     struct Frame
     {
-        Float4 dry, input, listen, level, output, mix, processing;
+        Float4 dry, input, inputDb, listen, level, output, mix, processing;
     };
 
     // While no ramp runs, the four gains stay at their targets for the whole chunk.
     const bool ramping = inputRamp.isSmoothing() || outputRamp.isSmoothing() || mixRamp.isSmoothing() || bypassRamp.isSmoothing();
     Frame steady;
+    steady.inputDb = steady.listen = steady.level = splat (0.0f);
     const Float4 inputTarget = splat (inputRamp.getTargetValue());
+    const bool fullyWet = ! ramping && ! io.listen && mixRamp.getTargetValue() == 1.0f && bypassRamp.getTargetValue() == 1.0f;
     steady.output = splat (outputRamp.getTargetValue());
     steady.mix = splat (mixRamp.getTargetValue());
     steady.processing = splat (bypassRamp.getTargetValue());
 
+    const Float4 channelLanes = lanesOf (true, true, false, false);
+
+    // A source's level in dB, lifted by J and held to -100..+40 dB; a source that is not finite
+    // counts as silence.
+    const auto heldLevel = [&] (Float4 source) noexcept __attribute__ ((always_inline))
+    {
+        const Float4 magnitude = abs (source);
+        Float4 db = fastmath::decibelsFromMagnitude (magnitude);
+        if constexpr (opto)
+            db = db + levelOffset;
+        // Levels within the range need no hold (the common case keeps the choice off the chain).
+        const Float4 inRange = (quietest <= magnitude) & (magnitude <= loudest);
+        if (! anyLane (andNot (inRange, channelLanes))) [[likely]]
+            return db;
+        const Float4 bound = select ((loudest < magnitude) & (magnitude <= largest), splat (40.0f), silentLevel);
+        return select (inRange, db, bound);
+    };
+
+    // The linked path detects the louder channel, in one step: each lane of (L, R, L, R) with the
+    // lane of (L, R, R, L) leaves L and R in lanes 0 and 1 and the louder in 2 and 3.
+    const auto linkedLevel = [] (Float4 level) noexcept __attribute__ ((always_inline))
+    {
+        return max (lowOf (level, level), pairThenSwapped (level));
+    };
+
+    // Without a key or a filter, a feedback character detects its own previous wet sample, whose
+    // level follows from the input's level, the gain change and the shape of the colour
+    // (saturation::nearMiddleAs): no logarithm waits on the previous sample. Where that form does not
+    // reach, the level is taken from the wet sample itself.
+    const bool levelFromGain = feedback && ! useKey && ! filterOn;
+
+    // Their input's level, dB|dry| + dB (input gain), from the dry levels of the whole chunk, taken
+    // four samples at a time beforehand.
+    const float* dryLevel0 = dryLevelBuffer.getReadPointer (0);
+    const float* dryLevel1 = dryLevelBuffer.getReadPointer (channels - 1);
+    const Float4 inputLevelOffset = fastmath::decibelsFromMagnitude (inputTarget) + levelOffset;
+    if (levelFromGain && ! ramping)
+        for (int c = 0; c < channels; ++c)
+        {
+            float* levels = dryLevelBuffer.getWritePointer (c);
+            int s = 0;
+            for (; s + 4 <= n; s += 4)
+                _mm_storeu_ps (levels + s, fastmath::decibelsFromMagnitude (abs (Float4 { _mm_loadu_ps (io.dry[c] + s) })).v);
+            for (; s < n; ++s)
+                levels[s] = fastmath::decibelsFromMagnitude (std::abs (io.dry[c][s]));
+        }
+    Float4 carriedLevel = heldLevel (previousWet);
+
+    // Behind the key filter, a feedback character detects the filter's one-step output for its
+    // previous wet sample, which the gain half works out with the wet sample's own last step.
+    const bool filteredFeedback = feedback && ! useKey && filterOn;
+    Float4 carriedDetected = filter.template nearOutput<channels> (previousWet);
+
     // First half of a sample: gains, input, detector source and the level of every path.
-    const auto detect = [&] (int s, Float4 previous) noexcept
+    const auto detect = [&] (int s, Float4 previous) noexcept __attribute__ ((always_inline))
     {
         Frame f = steady;
         Float4 t = inputTarget;
@@ -268,68 +379,179 @@ void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& setti
             f.processing = splat (bypassRamp.getNextValue());
         }
 
-        f.dry = loadPair (io.dry[0] + s, dry1 + s);
-        inPeak = max (inPeak, abs (f.dry));
-        inSquares.add (f.dry);
+        f.dry = loadPair (dry0 + s, dry1 + s);
         f.input = f.dry * t;
 
-        // Detector source: the key, the previous wet sample (feedback) or the input.
-        Float4 source = useKey ? loadPair (io.key[0] + s, key1 + s) : (feedback ? previous : f.input);
+        if (levelFromGain)
+        {
+            // The level of the previous wet sample is worked out by the previous sample's gain
+            // half; the input's own level comes from the dry level and the input gain.
+            f.inputDb = ramping ? fastmath::decibelsFromMagnitude (abs (f.input)) + levelOffset
+                                : loadPair (dryLevel0 + s, dryLevel1 + s) + inputLevelOffset;
+            return f;
+        }
+
+        // Detector source: the key, the previous wet sample (feedback) or the input. The key, or
+        // a huge input after the input gain, can be infinite or NaN and is kept from the filter;
+        // a wet sample is bounded by its curve.
+        const bool bounded = feedback && ! useKey;
+        Float4 source = useKey ? loadPair (key0 + s, key1 + s) : (feedback ? previous : f.input);
+        Float4 detected = source;
         if (filterOn)
-            source = sidechainFilter.template process<channels> (keep (abs (source) <= largest, source));
+        {
+            // A feedback character waits on its own filtered output: its level is taken from the
+            // filter's one-step output, which the previous sample's gain half worked out, while the
+            // filter itself moves on beside it.
+            if (bounded)
+                detected = carriedDetected;
+            source = filter.template process<channels> (bounded ? source : keep (abs (source) <= largest, source));
+            if (! bounded)
+                detected = source;
+        }
         f.listen = keep (abs (source) <= largest, source);
-
-        const Float4 magnitude = abs (source);
-        Float4 db = fastmath::decibelsFromMagnitude (magnitude);
-        if constexpr (opto)
-            db = db + levelOffset;
-        const Float4 inRange = (quietest <= magnitude) & (magnitude <= loudest);
-        const Float4 bound = select ((loudest < magnitude) & (magnitude <= largest), splat (40.0f), silentLevel);
-        const Float4 level = select (inRange, db, bound);
-
-        // The linked path detects the louder channel.
-        f.level = lowOf (level, max (level, swapPairs (level)));
+        f.level = linkedLevel (heldLevel (detected));
         return f;
     };
 
-    // Second half: envelopes, gain changes, the wet sample and the output.
-    const auto respond = [&] (int s, const Frame& f) noexcept
+    // What the gain half of a sample hands to the output half.
+    struct Gain
     {
-        // Every path's gain change; the channels blend theirs with the linked one.
-        const Float4 envelope = detector.template step<opto> (f.level, previousChange);
-        Float4 change = splat (0.0f);
-        if constexpr (opto)
-            change = curve.optoChangeDb (envelope);
-        else if constexpr (computesGain)
-            change = curve.fixedRatioChangeDb (envelope);
-        previousChange = change;
-
-        // Full link is the common case; 0 x own + 1 x linked is exactly the linked change.
-        const Float4 blended = fullLink ? broadcast2 (change) : ownShare * change + link * broadcast2 (change);
-        reduction = max (reduction, -blended);
-
-        const Float4 gained = fastmath::amplify (keep (blended > splat (silenceDb), f.input), blended);
-        const Float4 wet = saturation::applyAs<mode> (gained, drive.at (-blended));
-        previousWet = wet;
-
-        Float4 o = io.listen ? f.listen : f.dry + f.mix * (f.output * wet - f.dry);
-        o = f.dry + f.processing * (o - f.dry);
-        o = keep (abs (o) <= largest, o);
-
-        if constexpr (channels == 2)
-            storePair (o, io.main[0] + s, main1 + s);
-        else
-            storeLane0 (o, io.main[0] + s);
-
-        outPeak = max (outPeak, abs (o));
-        outSquares.add (o);
+        Float4 blended, gained, drive, wet;
     };
 
-    if constexpr (feedback)
+    // Gain half: envelopes, gain changes and the gained sample; without a key or a filter, a
+    // feedback character also works out the level that the next sample detects.
+    // (direct is levelFromGain as a type, filtered whether the next sample detects the filter's
+    // one-step output, so that each loop is built for its own case.)
+    const auto respondGain = [&] (const Frame& f, auto direct, auto filtered) noexcept __attribute__ ((always_inline))
     {
-        // Each sample detects the previous one's wet output: one sample at a time.
+        constexpr bool directLevel = decltype (direct)::value;
+        constexpr bool detectsFiltered = decltype (filtered)::value;
+        // Every path's gain change; the channels blend theirs with the linked one.
+        const Float4 overOnset = detector.template step<opto> (f.level, previousChange, curve.kneeOnset);
+        GainChangeLanes change { splat (0.0f), splat (0.0f) };
+        if constexpr (opto)
+            change = curve.optoChange (overOnset);
+        else if constexpr (computesGain)
+            change = curve.fixedRatioChange (overOnset);
+        previousChange = change.db;
+
+        // Full link is the common case; 0 x own + 1 x linked is exactly the linked change.
+        const auto blend = [&] (Float4 x) __attribute__ ((always_inline)) { return fullLink ? broadcast2 (x) : ownShare * x + link * broadcast2 (x); };
+        Gain g;
+        g.blended = blend (change.db);
+        reduction = max (reduction, -g.blended);
+
+        // The gain as a power of two: the input is scaled by its exact part while the polynomial
+        // for the rest is worked out.
+        // A feedback character takes the gain's exponent from the curve, which has it ready at
+        // once; a feed-forward one, with no chain to shorten, from the gain change.
+        const Float4 exponent = feedback ? blend (change.exponent) : g.blended * splat (fastmath::log2PerDecibel);
+        const auto power = fastmath::powerOfTwo (exponent);
+        const Float4 scaled = keep (g.blended > splat (silenceDb), f.input) * power.exactPart;
+        g.gained = scaled * power.polynomial;
+        g.drive = drive.at (-g.blended);
+
+        if constexpr (feedback)
+        {
+            // Near the middle of the curve, the wet sample (and, where the next sample detects it
+            // directly, its level) come from short polynomials; elsewhere from the curve itself.
+            const auto near = saturation::nearMiddleAs<mode> (f.inputDb + g.blended, f.input * power.exactPart, power.polynomial,
+                                                              power.polynomialSquared, drive, exponent);
+            Float4 outside = near.outside | (g.blended <= splat (silenceDb));
+            // The level carried to the next sample must lie within -100..+40 dB (lifted by J):
+            // silence and levels beyond the hold take the general path, which holds them. Only
+            // Opto's lift takes a coloured level above +40 dB (FET's curve stays below 19 dB,
+            // Tube's below 27 dB).
+            if constexpr (directLevel)
+            {
+                outside = outside | (near.levelDb < silentLevel);
+                if constexpr (opto || ! colours)
+                    outside = outside | (splat (40.0f) < near.levelDb);
+            }
+
+            if (anyLane (outside & channelLanes)) [[unlikely]]
+            {
+                g.wet = saturation::applyAs<mode> (g.gained, g.drive);
+                if constexpr (directLevel)
+                    carriedLevel = heldLevel (g.wet);
+                else if constexpr (detectsFiltered)
+                    carriedDetected = filter.template nearOutput<channels> (g.wet);
+            }
+            else
+            {
+                g.wet = near.wet;
+                if constexpr (directLevel)
+                    carriedLevel = near.levelDb;
+                else if constexpr (detectsFiltered)
+                    carriedDetected = filter.template nearOutput<channels> (near.wetFirst, near.wetProduct, near.wetFactor);
+            }
+        }
+        else
+        {
+            g.wet = g.gained;
+        }
+        return g;
+    };
+
+    // Output half: the wet sample, mix and bypass.
+    const auto respondOutput = [&] (int s, const Frame& f, const Gain& g) noexcept __attribute__ ((always_inline))
+    {
+        // Listening to the detector of a feedback character without key or filter is listening
+        // to the previous wet sample.
+        const Float4 listen = levelFromGain ? previousWet : f.listen;
+        const Float4 wet = g.wet;
+        previousWet = wet;
+
+        Float4 o;
+        if (fullyWet)
+        {
+            // Fully wet, not bypassed and no ramp running: the output is the wet sample at the
+            // output gain. A coloured wet sample is bounded by its curve; any other may overflow.
+            o = f.output * wet;
+            if constexpr (! colours)
+                o = keep (abs (o) <= largest, o);
+        }
+        else
+        {
+            o = io.listen ? listen : f.dry + f.mix * (f.output * wet - f.dry);
+            o = f.dry + f.processing * (o - f.dry);
+            o = keep (abs (o) <= largest, o);
+        }
+
+        if constexpr (channels == 2)
+            storePair (o, main0 + s, main1 + s);
+        else
+            storeLane0 (o, main0 + s);
+    };
+
+    if (feedback && ! levelFromGain)
+    {
+        // Each sample detects the previous one's wet output (through the key filter): one sample
+        // at a time.
+        if (filteredFeedback)
+            for (int s = 0; s < n; ++s)
+            {
+                const Frame f = detect (s, previousWet);
+                respondOutput (s, f, respondGain (f, std::false_type {}, std::true_type {}));
+            }
+        else
+            for (int s = 0; s < n; ++s)
+            {
+                const Frame f = detect (s, previousWet);
+                respondOutput (s, f, respondGain (f, std::false_type {}, std::false_type {}));
+            }
+    }
+    else if (levelFromGain)
+    {
+        // The level of each sample's wet output is worked out before its wet sample: the
+        // sample-to-sample path holds no logarithm and no saturation.
         for (int s = 0; s < n; ++s)
-            respond (s, detect (s, previousWet));
+        {
+            Frame f = detect (s, previousWet);
+            f.level = linkedLevel (carriedLevel);
+            respondOutput (s, f, respondGain (f, std::true_type {}, std::false_type {}));
+        }
     }
     else
     {
@@ -343,7 +565,7 @@ void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& setti
             for (int i = 0; i < length; ++i)
                 frames[i] = detect (start + i, previousWet);
             for (int i = 0; i < length; ++i)
-                respond (start + i, frames[i]);
+                respondOutput (start + i, frames[i], respondGain (frames[i], std::false_type {}, std::false_type {}));
         }
     }
 
@@ -362,8 +584,7 @@ void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& setti
     outputGain = outputRamp;
     mixAmount = mixRamp;
     bypassMix = bypassRamp;
+    sidechainFilter = filter;
 
-    const auto both = [] (Float4 x) { return channels == 2 ? std::max (lane0 (x), lane1 (x)) : lane0 (x); };
-    const auto sum = [] (const SquareSums& sums) { return channels == 2 ? sums.lane0() + sums.lane1() : sums.lane0(); };
-    meters = { both (inPeak), sum (inSquares), both (outPeak), sum (outSquares), both (reduction) };
+    meters.reduction = channels == 2 ? std::max (lane0 (reduction), lane1 (reduction)) : lane0 (reduction);
 }

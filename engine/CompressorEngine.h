@@ -27,6 +27,25 @@ public:
     void prepare (double newSampleRate, int maximumBlockSize);
     void reset();
 
+    // The builds of the sample loop: for every x86-64 processor, with fused multiply-add (AVX2 and
+    // FMA), and the same with the 32 vector registers of AVX-512 (which keep the loop's state out
+    // of memory). All give the same sound within -100 dBFS.
+    enum class SampleLoop
+    {
+        baseline,
+        fused,
+        fusedWide
+    };
+
+    // The widest build the engine may pick where the processor runs it (by default the widest);
+    // takes effect at the next prepare.
+    void limitSampleLoop (SampleLoop widest) noexcept { widestAllowed = widest; }
+    SampleLoop sampleLoop() const noexcept { return chosen; }
+
+    // Whether the sample loop may use fused multiply-add where the processor has it (the default).
+    void allowFusedMultiplyAdd (bool allowed) noexcept { limitSampleLoop (allowed ? SampleLoop::fusedWide : SampleLoop::baseline); }
+    bool usesFusedMultiplyAdd() const noexcept { return chosen != SampleLoop::baseline; }
+
     // Audio thread, once per block. At most the first two channels are processed; the sidechain is
     // used only with "extSc" on. Never allocates, locks or waits.
     void process (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, const ParamSnapshot& params);
@@ -54,15 +73,26 @@ private:
     void processChunk (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* sidechain,
                        const ParamSnapshot& params);
 
-    // The sample loop, built per character and channel count.
+    // The sample loop, built per character and channel count, and once per SampleLoop, chosen in
+    // prepare.
     template <int mode, int channels>
     void runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
+    template <int mode, int channels>
+    [[gnu::flatten]] void runSamplesBaseline (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
+    template <int mode, int channels>
+    [[gnu::flatten, gnu::target ("avx2,fma")]] void runSamplesFused (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
+    template <int mode, int channels>
+    [[gnu::flatten, gnu::target ("avx2,fma,avx512f,avx512vl")]] void runSamplesFusedWide (const ChunkIo& io, const ChunkSettings& settings,
+                                                                                          float inputDb, ChunkMeters& meters);
 
     void applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params);
     void storeMeters (float inPeak, double inSum, float outPeak, double outSum, double count, float reduction);
 
+    SampleLoop widestAllowed = SampleLoop::fusedWide;
+    SampleLoop chosen = SampleLoop::baseline;
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> dryLevelBuffer; // the dry samples' levels in dB, for the feedback characters
     std::array<EnvelopeDetector, 3> detectors {}; // left, right, linked
     float channelGainReductionDb[2] {};
     float linkedGainReductionDb = 0.0f;

@@ -68,8 +68,8 @@ float EnvelopeDetector::step (float levelDb, float previousGainChangeDb) noexcep
     auto lanes = DetectorLanes::load (*this, *this, *this);
     levelDb = levelDb < -100.0f ? -100.0f : (levelDb > 40.0f ? 40.0f : levelDb);
     const float envelope = mode == CompressorMode::Opto
-                               ? lanes::lane0 (lanes.step<true> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb)))
-                               : lanes::lane0 (lanes.step<false> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb)));
+                               ? lanes::lane0 (lanes.step<true> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb), lanes::splat (0.0f)))
+                               : lanes::lane0 (lanes.step<false> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb), lanes::splat (0.0f)));
     lanes.store (0, *this);
     return envelope;
 }
@@ -92,6 +92,10 @@ DetectorLanes DetectorLanes::load (const EnvelopeDetector& a, const EnvelopeDete
     d.activityFall = gather (&EnvelopeDetector::activityFallCoeff);
     d.memoryRise = gather (&EnvelopeDetector::memoryRiseCoeff);
     d.memoryFall = gather (&EnvelopeDetector::memoryFallCoeff);
+    d.fastShareAttack = lanes::splat (0.55f) * d.attack;
+    d.fastShareRelease = lanes::splat (0.55f) * d.fastRelease;
+    d.slowShareAttack = lanes::splat (0.45f) * d.attack;
+    d.slowShareRelease = lanes::splat (0.45f) * d.slowRelease;
     return d;
 }
 

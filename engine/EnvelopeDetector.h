@@ -51,6 +51,8 @@ struct DetectorLanes
 
     Float4 envelope, fast, slow, activity, memory;
     Float4 attack, release, fastRelease, slowRelease, activityRise, activityFall, memoryRise, memoryFall;
+    // Opto's coefficients times the shares of its two stages in the envelope.
+    Float4 fastShareAttack, fastShareRelease, slowShareAttack, slowShareRelease;
 
     static DetectorLanes load (const EnvelopeDetector& a, const EnvelopeDetector& b, const EnvelopeDetector& c) noexcept;
 
@@ -59,39 +61,55 @@ struct DetectorLanes
 
     // Once per sample: levels in dB, already held to -100..+40 dB, and each path's gain change of
     // the previous sample.
+    // Returns the new envelope less offset (the gain curves take it from the onset of their
+    // knee), worked out beside the envelope itself so that it costs no step of its own.
     template <bool opto>
-    Float4 step (Float4 levelDb, Float4 previousGainChangeDb) noexcept
+    Float4 step (Float4 levelDb, Float4 previousGainChangeDb, Float4 offset) noexcept
     {
         using namespace lanes;
         const Float4 x = levelDb;
+        Float4 relative;
 
         if constexpr (opto)
         {
-            fast = follow (fast, x, x > fast, attack, fastRelease);
-            slow = follow (slow, x, x > slow, attack, slowRelease);
-            envelope = splat (0.55f) * fast + splat (0.45f) * slow;
+            // The envelope, 0.55 x fast + 0.45 x slow, is formed from the same distances as the
+            // two stages rather than from their results, so that it waits on the level for one
+            // follower step and one addition.
+            const Float4 fastDistance = fast - x, slowDistance = slow - x;
+            const Float4 fastRises = x > fast, slowRises = x > slow;
+            fast = lanes::select (fastRises, fastDistance * attack + x, fastDistance * fastRelease + x);
+            slow = lanes::select (slowRises, slowDistance * attack + x, slowDistance * slowRelease + x);
+            // (The shares of x are rounded on their own, so that each follower step fuses with them.)
+            const Float4 fastShare = lanes::unfused (splat (0.55f) * x), slowShare = lanes::unfused (splat (0.45f) * x);
+            const Float4 fastPart = lanes::select (fastRises, fastDistance * fastShareAttack + fastShare, fastDistance * fastShareRelease + fastShare);
+            const Float4 slowPart = lanes::select (slowRises, slowDistance * slowShareAttack + slowShare, slowDistance * slowShareRelease + slowShare);
+            envelope = fastPart + slowPart;
+            relative = fastPart + (slowPart - offset);
 
             const Float4 depth = max (-previousGainChangeDb, splat (0.0f));
             memory = follow (memory, depth, depth > memory, memoryRise, memoryFall);
         }
         else
         {
-            envelope = follow (envelope, x, x > envelope, attack, release);
+            const Float4 distance = envelope - x, rises = x > envelope, shifted = x - offset;
+            relative = lanes::select (rises, distance * attack + shifted, distance * release + shifted);
+            envelope = lanes::select (rises, distance * attack + x, distance * release + x);
 
             const Float4 active = keep (previousGainChangeDb < splat (-0.5f), splat (1.0f));
             activity = follow (activity, active, active > activity, activityRise, activityFall);
         }
 
-        return envelope;
+        return relative;
     }
 
 private:
     // Every follower moves as value = (value - input) x coefficient + input, with the coefficient
-    // chosen by whether it rises. Both products are formed and one is chosen, which keeps the
-    // comparison beside the chain of dependent operations instead of in it.
+    // chosen by whether it rises. Both results are formed and one is chosen, which keeps the
+    // comparison beside the chain of dependent operations instead of in it (and lets a fused
+    // multiply-add take each result). A follower at rest on its input stays there exactly.
     static Float4 follow (Float4 value, Float4 input, Float4 rises, Float4 riseCoeff, Float4 fallCoeff) noexcept
     {
         const Float4 distance = value - input;
-        return lanes::select (rises, distance * riseCoeff, distance * fallCoeff) + input;
+        return lanes::select (rises, distance * riseCoeff + input, distance * fallCoeff + input);
     }
 };

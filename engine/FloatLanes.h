@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #if ! (defined(__SSE2__) || defined(_M_X64))
@@ -44,6 +45,8 @@ inline Float4 broadcast0 (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v
 inline Float4 broadcast2 (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 2, 2, 2)) }; }
 // Lanes 0 and 1 kept, lanes 2 and 3 replaced by lanes 0 and 1 of y.
 inline Float4 lowOf (Float4 x, Float4 y) noexcept { return { _mm_movelh_ps (x.v, y.v) }; }
+// Lanes 0 and 1 kept, then lanes 1 and 0.
+inline Float4 pairThenSwapped (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 1, 0)) }; }
 // Lane 0 and lane 1 swapped (lanes 2 and 3 likewise).
 inline Float4 swapPairs (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 3, 0, 1)) }; }
 
@@ -72,6 +75,22 @@ inline Float4 notFinite (Float4 x) noexcept
 {
     return { _mm_cmpnle_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v), _mm_set1_ps (3.40282347e38f)) };
 }
+// x as it stands, rounded to single precision: a product passed through here is never fused with
+// the addition that follows it, so arithmetic that must match another implementation step by step
+// gives the same samples in the fused multiply-add build of the sample loop too.
+inline Float4 unfused (Float4 x) noexcept
+{
+    asm ("" : "+x" (x.v));
+    return x;
+}
+// The same value as a copy the compiler cannot see through: a product formed from it is not merged
+// with the same product formed from x, so that each can fuse with its own addition (one multiply-
+// add instead of a shared product and an addition after it).
+inline Float4 apart (Float4 x) noexcept { return unfused (x); }
+
+// The lanes of mask b that mask a leaves clear.
+inline Float4 andNot (Float4 a, Float4 b) noexcept { return { _mm_andnot_ps (a.v, b.v) }; }
+
 // ifTrue where the mask is set, +0 elsewhere.
 inline Float4 keep (Float4 mask, Float4 ifTrue) noexcept { return { _mm_and_ps (mask.v, ifTrue.v) }; }
 
@@ -98,12 +117,40 @@ struct SquareSums
     double lane1() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
 };
 
+// Folds count samples into a running peak magnitude and a running sum of squares (in double
+// precision), four samples at a time.
+inline void accumulateLevels (const float* samples, int count, float& peak, double& squares) noexcept
+{
+    Float4 peaks = splat (0.0f);
+    SquareSums low, high;
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const Float4 x { _mm_loadu_ps (samples + i) };
+        peaks = max (peaks, abs (x));
+        low.add (x);
+        high.add (Float4 { _mm_movehl_ps (x.v, x.v) });
+    }
+    float lanePeaks[4];
+    _mm_storeu_ps (lanePeaks, peaks.v);
+    double sum = low.lane0() + low.lane1() + high.lane0() + high.lane1();
+    float top = std::max (std::max (lanePeaks[0], lanePeaks[1]), std::max (lanePeaks[2], lanePeaks[3]));
+    for (; i < count; ++i)
+    {
+        top = std::max (top, samples[i] < 0.0f ? -samples[i] : samples[i]);
+        sum += static_cast<double> (samples[i]) * samples[i];
+    }
+    peak = std::max (peak, top);
+    squares += sum;
+}
+
 inline Int4 bitsOf (Float4 a) noexcept { return { _mm_castps_si128 (a.v) }; }
 inline Float4 fromBits (Int4 a) noexcept { return { _mm_castsi128_ps (a.v) }; }
 inline Float4 toFloat (Int4 a) noexcept { return { _mm_cvtepi32_ps (a.v) }; }
 inline Int4 splatInt (std::int32_t x) noexcept { return { _mm_set1_epi32 (x) }; }
 inline Int4 operator+ (Int4 a, Int4 b) noexcept { return { _mm_add_epi32 (a.v, b.v) }; }
 inline Int4 operator- (Int4 a, Int4 b) noexcept { return { _mm_sub_epi32 (a.v, b.v) }; }
+inline Int4 operator& (Int4 a, Int4 b) noexcept { return { _mm_and_si128 (a.v, b.v) }; }
 template <int bits> Int4 shiftRightArithmetic (Int4 a) noexcept { return { _mm_srai_epi32 (a.v, bits) }; }
 template <int bits> Int4 shiftLeft (Int4 a) noexcept { return { _mm_slli_epi32 (a.v, bits) }; }
 } // namespace lanes

@@ -64,6 +64,20 @@ CharacterGainComputer CharacterGainComputer::fromSnapshot (const ParamSnapshot& 
     return computer;
 }
 
+GainCurveLanes::GainCurveLanes (const CharacterGainComputer& computer) noexcept
+    : threshold (lanes::splat (computer.thresholdDb)),
+      slope (lanes::splat (computer.slope)),
+      kneeStart (lanes::splat (computer.kneeStartDb)),
+      kneeEnd (lanes::splat (computer.kneeEndDb)),
+      kneeFactor (lanes::splat (computer.kneeFactor)),
+      kneeOnset (lanes::splat (computer.kneeOnsetDb)),
+      kneeWidth (lanes::splat (computer.kneeEndDb - computer.kneeStartDb)),
+      kneeHalf (lanes::splat (computer.thresholdDb - computer.kneeOnsetDb)),
+      slopeLog2 (lanes::splat (computer.slope * fastmath::log2PerDecibel)),
+      kneeFactorLog2 (lanes::splat (computer.kneeFactor * fastmath::log2PerDecibel))
+{
+}
+
 float CharacterGainComputer::gainChangeDb (float envelopeDb) const noexcept
 {
     const GainCurveLanes curve (*this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/FastMath.h"
 #include "engine/FloatLanes.h"
 #include "engine/ParamSnapshot.h"
 #include "engine/ParameterIds.h"
@@ -53,6 +54,13 @@ struct CharacterGainComputer
     float gainChangeDb (float envelopeDb) const noexcept;
 };
 
+// A gain change on four lanes, in dB and as a power of two (dB x log2 (10) / 20, worked out beside
+// it so that the gain need not wait for a multiplication).
+struct GainChangeLanes
+{
+    lanes::Float4 db, exponent;
+};
+
 // A character's curve on four lanes, for the sample loop. It picks the straight part, the knee or no
 // change without a branch (whether a noisy envelope sits in the knee is unpredictable) and multiplies
 // where the definition divides, which moves results by at most a few units in the last place.
@@ -61,42 +69,44 @@ struct GainCurveLanes
     using Float4 = lanes::Float4;
 
     Float4 threshold, slope, kneeStart, kneeEnd, kneeFactor, kneeOnset;
+    Float4 kneeWidth, kneeHalf; // the knee's width, and the threshold's height over its onset
+    Float4 slopeLog2, kneeFactorLog2;
 
-    explicit GainCurveLanes (const CharacterGainComputer& computer) noexcept
-        : threshold (lanes::splat (computer.thresholdDb)),
-          slope (lanes::splat (computer.slope)),
-          kneeStart (lanes::splat (computer.kneeStartDb)),
-          kneeEnd (lanes::splat (computer.kneeEndDb)),
-          kneeFactor (lanes::splat (computer.kneeFactor)),
-          kneeOnset (lanes::splat (computer.kneeOnsetDb))
-    {
-    }
+    explicit GainCurveLanes (const CharacterGainComputer& computer) noexcept;
 
-    // FET, Tube and Clean: a fixed ratio.
-    Float4 fixedRatioChangeDb (Float4 envelopeDb) const noexcept
-    {
-        return curve (envelopeDb, envelopeDb - threshold, slope, kneeFactor);
-    }
-
-    // Opto's ratio climbs from 2:1 towards 5:1 with the overshoot o: R = 2 + 3o / (o + 15), whose
-    // slope 1 - 1/R is (4o + 15) / (5o + 30), one division instead of two; with no overshoot the
-    // ratio is 2:1 (slope 1/2).
-    Float4 optoChangeDb (Float4 envelopeDb) const noexcept
+    // FET, Tube and Clean: a fixed ratio. The envelope comes as its height over the knee's onset
+    // (the threshold for a hard knee), which the knee squares.
+    GainChangeLanes fixedRatioChange (Float4 overOnsetDb) const noexcept
     {
         using namespace lanes;
-        const Float4 over = envelopeDb - threshold;
-        const Float4 overshootSlope = (splat (4.0f) * over + splat (15.0f)) / (splat (5.0f) * over + splat (30.0f));
-        const Float4 optoSlope = select (over > splat (0.0f), overshootSlope, splat (0.5f));
-        return curve (envelopeDb, over, optoSlope, optoSlope * kneeFactor);
+        const Float4 into = overOnsetDb;
+        const Float4 straight = into > kneeWidth, kneeOnly = andNot (straight, into > splat (0.0f));
+        const auto pick = [&] (Float4 curveSlope, Float4 factor)
+        {
+            return keep (straight, (kneeHalf - into) * curveSlope) | keep (kneeOnly, (into * into) * factor);
+        };
+        return { pick (slope, kneeFactor), pick (slopeLog2, kneeFactorLog2) };
     }
 
-private:
-    Float4 curve (Float4 envelope, Float4 over, Float4 curveSlope, Float4 factor) const noexcept
+    // Opto's ratio climbs from 2:1 towards 5:1 with the overshoot o: R = 2 + 3o / (o + 15), a slope
+    // 1 - 1/R of (4o + 15) / (5o + 30). With d = o + 6, the distance into Opto's 12 dB knee, the
+    // change is 0 below the knee, -d^2 / 48 (slope 1/2) up to the threshold, -d (0.8 d - 1.8) / 24
+    // in the knee's upper half and -0.8 d + 6.6 - 10.8 / d above it: one division, which the
+    // straight part alone waits for.
+    GainChangeLanes optoChange (Float4 overOnsetDb) const noexcept
     {
         using namespace lanes;
-        const Float4 straight = -over * curveSlope;
-        const Float4 into = envelope - kneeOnset;
-        const Float4 knee = (into * into) * factor;
-        return select (over > kneeEnd, straight, keep (over > kneeStart, knee));
+        // Worked out as a power of two first (the gain waits for it), then in dB.
+        constexpr float scale = fastmath::log2PerDecibel;
+        const Float4 d = overOnsetDb;
+        const Float4 aboveKnee = d > splat (12.0f), upperKnee = d > splat (6.0f), inKnee = d > splat (0.0f);
+        const Float4 straight = (splat (6.6f * scale) - splat (0.8f * scale) * d) - splat (10.8f * scale) / d;
+        const Float4 knee = select (upperKnee, (d * splat (scale / 24.0f)) * (splat (1.8f) - splat (0.8f) * d),
+                                    (d * d) * splat (-scale / 48.0f));
+        const Float4 exponent = select (aboveKnee, straight, keep (inKnee, knee));
+        return { exponent * splat (1.0f / scale), exponent };
     }
+
+    Float4 fixedRatioChangeDb (Float4 envelopeDb) const noexcept { return fixedRatioChange (envelopeDb - kneeOnset).db; }
+    Float4 optoChangeDb (Float4 envelopeDb) const noexcept { return optoChange (envelopeDb - kneeOnset).db; }
 };

@@ -28,19 +28,45 @@ struct Drive
     }
 };
 
-// The drive rule on four lanes, for the sample loop.
+// The drive before it is held to 3, times a fixed scale, as a line in the gain change taken as a
+// power of two (0 or negative): one multiply-add per sample, which the sample loop has before the
+// change in dB.
+struct DriveLine
+{
+    lanes::Float4 atNoChange, perExponent;
+
+    lanes::Float4 at (lanes::Float4 exponent) const noexcept { return atNoChange + perExponent * exponent; }
+};
+
+// The drive rule on four lanes, for the sample loop, with the lines that the curves near their
+// middle (nearMiddleAs) take, worked out once per chunk.
 struct DriveLanes
 {
     lanes::Float4 base, perDb, factor;
+    DriveLine unheld;
+    DriveLine fetSteepness, fetSquareTerm;   // 0.5 and 0.08 times the drive
+    DriveLine optoSteepness, optoOffset;     // 0.3 and 0.15 x 0.3 times the drive
+    DriveLine tubeSteepness, tubeOffset;     // 0.45 and 0.15 x 0.45 times the drive
 
     explicit DriveLanes (const Drive& drive) noexcept
-        : base (lanes::splat (drive.base)), perDb (lanes::splat (drive.perDb)), factor (lanes::splat (drive.factor))
+        : base (lanes::splat (drive.base)), perDb (lanes::splat (drive.perDb)), factor (lanes::splat (drive.factor)),
+          unheld (line (1.0f)),
+          fetSteepness (line (0.5f)), fetSquareTerm (line (0.08f)),
+          optoSteepness (line (0.3f)), optoOffset (line (0.15f * 0.3f)),
+          tubeSteepness (line (0.45f)), tubeOffset (line (0.15f * 0.45f))
     {
     }
 
     lanes::Float4 at (lanes::Float4 reductionDb) const noexcept
     {
         return lanes::min ((base + perDb * reductionDb) * factor, lanes::splat (3.0f));
+    }
+
+    // scale x the drive before it is held to 3.
+    DriveLine line (float scale) const noexcept
+    {
+        const lanes::Float4 scaledFactor = factor * lanes::splat (scale);
+        return { base * scaledFactor, perDb * scaledFactor * lanes::splat (-1.0f / fastmath::log2PerDecibel) };
     }
 };
 
@@ -54,7 +80,7 @@ inline float drive (int mode, float inputDb, float reductionDb, bool fetAll) noe
 // sample loop. In the engine the drive of a colouring character is never 0 or less: it starts from a
 // positive base and grows with the reduction.
 template <int mode>
-lanes::Float4 applyAs (lanes::Float4 y, lanes::Float4 v) noexcept
+[[gnu::always_inline]] inline lanes::Float4 applyAs (lanes::Float4 y, lanes::Float4 v) noexcept
 {
     using namespace lanes;
     if constexpr (mode == CompressorMode::Fet || mode == CompressorMode::Opto || mode == CompressorMode::Tube)
@@ -82,6 +108,82 @@ lanes::Float4 applyAs (lanes::Float4 y, lanes::Float4 v) noexcept
     else
     {
         return y;
+    }
+}
+
+// The coloured sample near the middle of the curve, and its level in dB.
+struct NearMiddle
+{
+    lanes::Float4 wet, levelDb, outside;
+    // wet as wetFirst + wetProduct x wetFactor, its last step, for a caller that maps it linearly
+    // (the key filter's one-step output) without waiting for wet itself.
+    lanes::Float4 wetFirst, wetProduct, wetFactor;
+};
+
+// The coloured sample and its level in dB, for the feedback characters' sample loop: the level is
+// the level of y (yDb, the input's level plus the gain change) plus a decibel correction for the
+// curve, so that the next sample's detector needs no logarithm of this one's output, and both are
+// short polynomials without a division. y comes as its two factors x 2^n and 2^f (see
+// fastmath::powerOfTwo), so that the products of y with the drive's terms are formed beside the
+// polynomial of 2^f (with 2^2f beside it), and the drive comes as the lines of its rule
+// (DriveLanes) and the gain change as a power of two. Both forms are exact rewritings of the curve,
+// good to about 3e-7 of the sample and 1e-6 dB near its middle; where y lies beyond that, `outside` is set in its lane and the
+// caller takes applyAs and the logarithm of its result instead.
+template <int mode>
+[[gnu::always_inline]] inline NearMiddle nearMiddleAs (lanes::Float4 yDb, lanes::Float4 scaled, lanes::Float4 polynomial,
+                                                      lanes::Float4 polynomialSquared, const DriveLanes& drive,
+                                                      lanes::Float4 gainExponent) noexcept
+{
+    using namespace lanes;
+    const Float4 y = scaled * polynomial;
+    const Float4 beyondHold = splat (8.0f) < abs (y);
+    if constexpr (mode == CompressorMode::Fet)
+    {
+        // tanh (a y (1 + t)) / a with t = 0.08 v y: with z = a y (1 + t), the sample is
+        // y (1 + t) tanh (z) / z and its level dB|y| + dB (1 + t) + dB (tanh z / z).
+        // z = a y + (a t / y) y^2, so that 2^f enters as 2^f and its square, side by side (the
+        // square's term is the one that fuses with the sum).
+        // (The drive's multiples are taken from the gain straight away.)
+        const Float4 a = max (drive.fetSteepness.at (gainExponent), splat (0.05f));
+        const Float4 steep = drive.fetSquareTerm.at (gainExponent);
+        const Float4 t = (steep * scaled) * polynomial;
+        const Float4 z = ((a * steep) * (scaled * scaled)) * polynomialSquared + unfused ((a * scaled) * polynomial);
+        const Float4 w = z * z;
+        // (The level's parts are added in the order they arrive; the sample's factor y (1 + t)
+        // multiplies the halves of tanh z / z.)
+        const auto halves = fastmath::tanhRatioHalves (w, y * (splat (1.0f) + t));
+        return { halves.first + halves.product * halves.factor,
+                 (yDb + fastmath::logOnePlusDb (t)) + fastmath::logTanhRatioDb (w),
+                 // A drive above 3, which the curve holds at 3, counts as beyond the middle too
+                 // (only FET's drive can reach it while the gain change is above -100 dB).
+                 beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w) | (splat (3.0f) < drive.unheld.at (gainExponent)),
+                 halves.first, halves.product, halves.factor };
+    }
+    else if constexpr (mode == CompressorMode::Opto || mode == CompressorMode::Tube)
+    {
+        // With z = k y, b = 0.15 k and c = z + b, tanh (c) - tanh (b) = tanh (z) (1 - tanh c tanh b)
+        // = sinh (z) / (cosh c cosh b): the sample is y (tanh z / z) (1 - tanh c tanh b) and its
+        // level dB|y| + dB (sinh z / z) - dB cosh c - dB cosh b.
+        constexpr bool opto = mode == CompressorMode::Opto;
+        const Float4 k = max ((opto ? drive.optoSteepness : drive.tubeSteepness).at (gainExponent), splat (0.05f));
+        const Float4 kScaled = k * scaled;
+        const Float4 z = kScaled * polynomial;
+        const Float4 b = max ((opto ? drive.optoOffset : drive.tubeOffset).at (gainExponent), splat (0.15f * 0.05f));
+        // c from 2^f in one multiply-add, beside z rather than after it.
+        const Float4 c = apart (kScaled) * polynomial + b;
+        const Float4 zz = z * z, bb = b * b, cc = c * c;
+        const Float4 tanhProduct = (c * b) * (fastmath::tanhRatio (cc) * fastmath::tanhRatio (bb));
+        // The level's parts in the order they arrive: dB cosh c, the last, is subtracted in its
+        // own last step.
+        const Float4 product = y * fastmath::tanhRatio (zz), factor = splat (1.0f) - tanhProduct;
+        return { product * factor,
+                 fastmath::logCoshDb (cc, fastmath::logSinhRatioDb (zz, yDb - fastmath::logCoshDb (bb)), -1.0f),
+                 beyondHold | (splat (0.25f) < max (zz, cc)),
+                 splat (0.0f), product, factor };
+    }
+    else
+    {
+        return { y, yDb, beyondHold, y, splat (0.0f), splat (0.0f) };
     }
 }
 

@@ -5,7 +5,7 @@
 // The sidechain high-pass for the two channels, on lanes 0 and 1: the second-order state-variable
 // filter in topology-preserving-transform form of juce::dsp::StateVariableTPTFilter at its default
 // resonance 1/sqrt(2), with the same coefficients and the same arithmetic in the same order, so that
-// it gives the same samples; on lanes it runs inside the engine's sample loop instead of as a call
+// it gives the same samples (in the fused multiply-add build too); on lanes it runs inside the engine's sample loop instead of as a call
 // per channel and sample. Audio thread only, apart from prepare.
 class SidechainHighPass
 {
@@ -27,20 +27,50 @@ public:
     {
         using namespace lanes;
         const Float4 g4 = splat (g);
-        const Float4 highPass = splat (h) * (x - s1 * splat (g + r2) - s2);
-        const Float4 bandPass = highPass * g4 + s1;
-        const Float4 lowPass = bandPass * g4 + s2;
+        const Float4 highPass = splat (h) * (x - unfused (s1 * splat (g + r2)) - s2);
+        const Float4 bandPass = unfused (highPass * g4) + s1;
+        const Float4 lowPass = unfused (bandPass * g4) + s2;
 
         const Float4 used = lanesOf (true, channels == 2, false, false);
         if (anyLane (notFinite (highPass) & used)) [[unlikely]]
             return processOneByOne (x, channels);
 
-        s1 = select (used, highPass * g4 + bandPass, s1);
-        s2 = select (used, bandPass * g4 + lowPass, s2);
+        s1 = select (used, unfused (highPass * g4) + bandPass, s1);
+        s2 = select (used, unfused (bandPass * g4) + lowPass, s2);
+        return channels == 2 ? highPass : broadcast0 (highPass);
+    }
+
+    // The output that process would give for x, from the state as it stands, in one multiply-add
+    // (h x less h times the state's part, which does not wait on x): within a few units in the last
+    // place of the larger of x and the state of process's output, whose roundings it does not
+    // keep. For a level detector that waits on it; the state is left alone. A mono bus gets channel
+    // 0's output in both lanes, as from process.
+    template <int channels>
+    lanes::Float4 nearOutput (lanes::Float4 x) const noexcept
+    {
+        using namespace lanes;
+        const Float4 highPass = splat (h) * x - statePart();
+        return channels == 2 ? highPass : broadcast0 (highPass);
+    }
+
+    // The same for x given as first + product x factor, with h taken into the halves, so that the
+    // output comes with x's own last step.
+    template <int channels>
+    lanes::Float4 nearOutput (lanes::Float4 first, lanes::Float4 product, lanes::Float4 factor) const noexcept
+    {
+        using namespace lanes;
+        const Float4 highPass = (splat (h) * product) * factor + (splat (h) * first - statePart());
         return channels == 2 ? highPass : broadcast0 (highPass);
     }
 
 private:
+    // h times the state's part of the output, which does not wait on the input.
+    lanes::Float4 statePart() const noexcept
+    {
+        using namespace lanes;
+        return splat (h) * (unfused (s1 * splat (g + r2)) + s2);
+    }
+
     lanes::Float4 processOneByOne (lanes::Float4 x, int channels) noexcept;
     void update() noexcept;
 

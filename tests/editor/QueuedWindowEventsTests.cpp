@@ -65,7 +65,7 @@ TEST (QueuedWindowEvents, InputPulledInByARoundTripIsDelivered)
 
     // Some other event (a late expose) can wake the loop and take the click with it; then try again.
     bool stuck = false;
-    for (int attempt = 0; attempt < 5 && ! stuck; ++attempt)
+    for (int attempt = 0; attempt < 20 && ! stuck; ++attempt)
     {
         window.presses = 0;
         ASSERT_GT (clickIntoClientQueue (display, native), 0);

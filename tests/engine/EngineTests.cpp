@@ -278,6 +278,33 @@ TEST (Engine, NonFiniteSidechainIsIgnored)
     EXPECT_GT (engine.gainReductionDb, 1.0f);
 }
 
+TEST (Engine, OverflowingOutputIsSilencedNotPassedOn)
+{
+    // A finite input near the top of the float range, driven by the input and output gains,
+    // overflows; the engine outputs 0 for it rather than an infinity, in every character.
+    for (int mode : { 0, 1, 2, 3, 7 }) // the four characters and an unknown mode
+    {
+        auto params = character (mode);
+        params.input = 12.0f;
+        params.output = 12.0f;
+        params.threshold = 0.0f;
+
+        CompressorEngine engine;
+        engine.prepare (rate, 256);
+        for (int block = 0; block < 8; ++block) // the gains' 20 ms ramps run out first
+        {
+            auto settle = constant (2, 256, 0.0f);
+            engine.process (settle, nullptr, params);
+        }
+
+        auto audio = constant (2, 256, 3.0e38f);
+        engine.process (audio, nullptr, params);
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < 256; ++s)
+                ASSERT_TRUE (std::isfinite (audio.getSample (c, s))) << "mode " << mode << " sample " << s;
+    }
+}
+
 TEST (Engine, OverflowingSidechainFilterRecovers)
 {
     auto params = character (CompressorMode::Clean);

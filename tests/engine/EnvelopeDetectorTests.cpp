@@ -191,4 +191,28 @@ TEST (EnvelopeDetector, ResetKeepsRateAndCoefficients)
     EXPECT_EQ (detector.attackCoeff, attack);
     EXPECT_EQ (detector.sampleRate, rate);
 }
+TEST (EnvelopeDetector, LanesHandTheCurveTheEnvelopeOverAnOffset)
+{
+    // The sample loop asks for the envelope less the knee's onset; the envelope itself moves as
+    // without the offset.
+    for (bool opto : { false, true })
+    {
+        auto detector = preparedDetector();
+        detector.updateCoefficients ({ opto ? CompressorMode::Opto : CompressorMode::Fet, 0.001f, 0.1f, false });
+        auto plain = DetectorLanes::load (detector, detector, detector);
+        auto shifted = plain;
+        for (int i = 0; i < 2000; ++i)
+        {
+            const auto level = lanes::splat (i % 300 < 150 ? -6.0f - 0.01f * static_cast<float> (i % 150) : -40.0f);
+            const auto change = lanes::splat (-3.0f);
+            const auto offset = lanes::splat (-16.0f);
+            const float envelope = opto ? lanes::lane0 (plain.step<true> (level, change, lanes::splat (0.0f)))
+                                        : lanes::lane0 (plain.step<false> (level, change, lanes::splat (0.0f)));
+            const float relative = opto ? lanes::lane0 (shifted.step<true> (level, change, offset))
+                                        : lanes::lane0 (shifted.step<false> (level, change, offset));
+            ASSERT_EQ (lanes::lane0 (shifted.envelope), lanes::lane0 (plain.envelope)) << i;
+            ASSERT_NEAR (relative, envelope + 16.0f, 4e-6f) << i;
+        }
+    }
+}
 } // namespace

@@ -6,15 +6,19 @@
 #include "engine/FastMath.h"
 #include "engine/FloatLanes.h"
 
+#include "TestCaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace
 {
+using lanes::Float4;
 constexpr std::uint32_t stride = 61;
 
 float floatFrom (std::uint32_t bits) { return std::bit_cast<float> (bits); }
@@ -128,6 +132,83 @@ TEST (FastMath, ScaledTanhIsTanhOfTheProductOverTheSteepness)
             worst = std::max (worst, std::abs (got - exact) / std::abs (exact));
         }
     EXPECT_LE (worst, 0x1p-21);
+}
+
+// The short polynomials for the saturation curves near their middle, each over its whole range.
+struct NearMiddleForm
+{
+    const char* name;
+    Float4 (*form) (Float4);
+    double (*exact) (double);
+    double from, to, boundDb; // boundDb: absolute bound (relative for tanhRatio)
+    bool relative;
+};
+
+class NearMiddleFormTest : public ::testing::TestWithParam<NearMiddleForm> {};
+
+TEST_P (NearMiddleFormTest, HoldsItsBoundOverItsRange)
+{
+    const auto& f = GetParam();
+    double worst = 0.0, worstAt = f.from;
+    constexpr int steps = 400000;
+    for (int i = 0; i <= steps; ++i)
+    {
+        const float x = static_cast<float> (f.from + (f.to - f.from) * i / steps);
+        const double exact = f.exact (x);
+        double error = std::abs (lanes::lane0 (f.form (lanes::splat (x))) - exact);
+        if (f.relative)
+            error /= exact;
+        if (error > worst)
+        {
+            worst = error;
+            worstAt = x;
+        }
+    }
+    EXPECT_LE (worst, f.boundDb) << "at " << worstAt;
+    EXPECT_EQ (lanes::lane0 (f.form (lanes::splat (0.0f))), f.relative ? 1.0f : 0.0f);
+}
+
+double sqrtOf (double w) { return std::sqrt (w); }
+
+INSTANTIATE_TEST_SUITE_P (Forms, NearMiddleFormTest, ::testing::Values (
+    NearMiddleForm { "tanhRatio", [] (Float4 w) { return fastmath::tanhRatio (w); }, [] (double w) { return w > 0.0 ? std::tanh (sqrtOf (w)) / sqrtOf (w) : 1.0; }, 0.0, 0.25, 1e-7, true },
+    NearMiddleForm { "logCoshDb", [] (Float4 w) { return fastmath::logCoshDb (w); }, [] (double w) { return 20.0 * std::log10 (std::cosh (sqrtOf (w))); }, 0.0, 0.25, 4e-7, false },
+    NearMiddleForm { "logSinhRatioDb", [] (Float4 w) { return fastmath::logSinhRatioDb (w); }, [] (double w) { return w > 0.0 ? 20.0 * std::log10 (std::sinh (sqrtOf (w)) / sqrtOf (w)) : 0.0; }, 0.0, 0.25, 1e-7, false },
+    NearMiddleForm { "logTanhRatioDb", [] (Float4 w) { return fastmath::logTanhRatioDb (w); }, [] (double w) { return w > 0.0 ? 20.0 * std::log10 (std::tanh (sqrtOf (w)) / sqrtOf (w)) : 0.0; }, 0.0, 0.25, 3e-7, false },
+    NearMiddleForm { "logOnePlusDb", fastmath::logOnePlusDb, [] (double x) { return 20.0 * std::log10 (1.0 + x); }, -0.125, 0.125, 7e-7, false }),
+    CaseName {});
+
+TEST (FastMath, NearMiddleFormsTakeTheirBaseOrFactor)
+{
+    using lanes::lane0;
+    using lanes::splat;
+    for (float w : { 0.0f, 0.013f, 0.1f, 0.25f })
+        for (float plus : { -37.5f, 0.0f, 12.25f })
+        {
+            EXPECT_NEAR (lane0 (fastmath::logCoshDb (splat (w), splat (plus))), plus + lane0 (fastmath::logCoshDb (splat (w))), 4e-6f);
+            EXPECT_NEAR (lane0 (fastmath::logCoshDb (splat (w), splat (plus), -1.0f)), plus - lane0 (fastmath::logCoshDb (splat (w))), 4e-6f);
+            EXPECT_NEAR (lane0 (fastmath::logSinhRatioDb (splat (w), splat (plus))), plus + lane0 (fastmath::logSinhRatioDb (splat (w))), 4e-6f);
+            EXPECT_NEAR (lane0 (fastmath::logTanhRatioDb (splat (w), splat (plus))), plus + lane0 (fastmath::logTanhRatioDb (splat (w))), 4e-6f);
+            EXPECT_NEAR (lane0 (fastmath::tanhRatio (splat (w), splat (plus))), plus * lane0 (fastmath::tanhRatio (splat (w))),
+                         2e-7f * std::abs (plus));
+        }
+}
+
+TEST (FastMath, PowerOfTwoSplitsIntoAnExactPowerAndAPolynomial)
+{
+    for (float t : { -16.6f, -7.5f, -3.49f, -0.5f, -0.25f, 0.0f, 0.49f, 2.51f, 10.0f })
+    {
+        const auto parts = fastmath::powerOfTwo (lanes::splat (t));
+        const float exact = lanes::lane0 (parts.exactPart), polynomial = lanes::lane0 (parts.polynomial);
+        int exponent = 0;
+        EXPECT_EQ (std::frexp (exact, &exponent), 0.5f) << t; // a power of two
+        EXPECT_EQ (exact, std::ldexp (1.0f, static_cast<int> (std::nearbyint (t)))) << t;
+        EXPECT_NEAR (static_cast<double> (exact) * polynomial, std::exp2 (static_cast<double> (t)),
+                     (2.0 + 6.0 * std::abs (t)) * 0x1p-23 * std::exp2 (static_cast<double> (t))) << t;
+        // The square of the polynomial's part, worked out beside it.
+        EXPECT_NEAR (lanes::lane0 (parts.polynomialSquared), static_cast<double> (polynomial) * polynomial,
+                     6e-7 * static_cast<double> (polynomial) * polynomial) << t;
+    }
 }
 
 TEST (FastMath, LanesAreIndependent)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -183,6 +184,27 @@ TEST (CharacterCurve, SampleLoopFormFollowsTheDefinition)
     }
 }
 
+TEST (CharacterCurve, SampleLoopGivesTheChangeAlsoAsAPowerOfTwo)
+{
+    // The gain waits on the change as a power of two, which the curve works out beside the dB.
+    for (int mode : { CompressorMode::Fet, CompressorMode::Opto, CompressorMode::Tube, CompressorMode::Clean })
+    {
+        auto params = snapshotFor (mode);
+        params.threshold = -30.0f;
+        const auto computer = CharacterGainComputer::fromSnapshot (params);
+        const GainCurveLanes curve (computer);
+        for (float envelope = -60.0f; envelope <= 40.0f; envelope += 0.0377f)
+        {
+            const auto over = lanes::splat (envelope - computer.kneeOnsetDb);
+            const auto change = mode == CompressorMode::Opto ? curve.optoChange (over) : curve.fixedRatioChange (over);
+            const float db = lanes::lane0 (change.db);
+            ASSERT_NEAR (db, computer.gainChangeDb (envelope), 1e-6f * (1.0f + std::abs (db))) << mode << " " << envelope;
+            ASSERT_NEAR (lanes::lane0 (change.exponent), db * fastmath::log2PerDecibel, 1e-6f * (1.0f + std::abs (db)))
+                << mode << " " << envelope;
+        }
+    }
+}
+
 TEST (CharacterCurve, UnknownModeLeavesTheGainAlone)
 {
     const auto computer = CharacterGainComputer::fromSnapshot (snapshotFor (9));
@@ -348,6 +370,70 @@ TEST (SaturationColour, MatchesTheCurves)
                      (std::tanh (0.05f * (w + 0.15f)) - std::tanh (0.15f * 0.05f)) / 0.05f);
     EXPECT_FLOAT_EQ (saturation::apply (CompressorMode::Fet, w, 0.01f),
                      std::tanh (0.05f * (w + 0.08f * 0.01f * w * w)) / 0.05f);
+}
+
+// The sample loop's short forms of the curves near their middle, against the curves in double
+// precision: the coloured sample and its level in dB, and where they hand over to the curve itself.
+template <int mode>
+void checkNearMiddle (float inputDb, bool fetAll)
+{
+    const saturation::DriveLanes drive (saturation::Drive::forCharacter (mode, inputDb, fetAll));
+    for (float reduction : { 0.0f, 2.0f, 8.0f, 20.0f, 45.0f })
+        for (float y = -9.0f; y <= 9.0f; y += 0.00731f)
+        {
+            const double v = std::min ((drive.base.v[0] + drive.perDb.v[0] * reduction) * drive.factor.v[0], 3.0f);
+            const double w = std::clamp (static_cast<double> (y), -8.0, 8.0);
+            double exact = 0.0;
+            if constexpr (mode == CompressorMode::Fet)
+            {
+                const double a = std::max (0.5 * v, 0.05);
+                exact = std::tanh (a * (w + 0.08 * v * w * w)) / a;
+            }
+            else
+            {
+                const double k = std::max ((mode == CompressorMode::Opto ? 0.3 : 0.45) * v, 0.05);
+                exact = (std::tanh (k * (w + 0.15)) - std::tanh (0.15 * k)) / k;
+            }
+
+            const float yDb = static_cast<float> (20.0 * std::log10 (std::abs (static_cast<double> (y))));
+            const auto near = saturation::nearMiddleAs<mode> (lanes::splat (yDb), lanes::splat (y), lanes::splat (1.0f), lanes::splat (1.0f), drive,
+                                                              lanes::splat (-reduction * fastmath::log2PerDecibel));
+            if (lanes::anyLane (near.outside))
+            {
+                // Quiet samples always lie near the middle.
+                ASSERT_GT (std::abs (y), 0.2f) << "reduction " << reduction;
+                continue;
+            }
+            ASSERT_LE (std::abs (y), 8.0f) << "the hold at 8 must hand over";
+            ASSERT_NEAR (lanes::lane0 (near.wet), exact, 3e-7 * std::abs (exact) + 1e-9) << "y " << y << " reduction " << reduction;
+            // The wet sample's halves, for the key filter's one-step output.
+            ASSERT_NEAR (lanes::lane0 (near.wetFirst + near.wetProduct * near.wetFactor), lanes::lane0 (near.wet), 1e-7 * std::abs (exact) + 1e-9);
+            // Within 2e-6 dB and two units in the last place of the level.
+            const double exactDb = 20.0 * std::log10 (std::abs (exact));
+            ASSERT_NEAR (lanes::lane0 (near.levelDb), exactDb, 2e-6 + 0x1p-22 * std::abs (exactDb)) << "y " << y << " reduction " << reduction;
+        }
+}
+
+TEST (SaturationColour, NearTheMiddleShortFormsGiveTheSampleAndItsLevel)
+{
+    checkNearMiddle<CompressorMode::Fet> (0.0f, false);
+    checkNearMiddle<CompressorMode::Fet> (12.0f, false);
+    checkNearMiddle<CompressorMode::Fet> (6.0f, true);
+    checkNearMiddle<CompressorMode::Opto> (0.0f, false);
+    checkNearMiddle<CompressorMode::Tube> (0.0f, false);
+}
+
+TEST (SaturationColour, NearTheMiddleHandsOverBeyondTheHoldAndAtFullDrive)
+{
+    const saturation::DriveLanes fetAll (saturation::Drive::forCharacter (CompressorMode::Fet, 24.0f, true));
+    const auto at = [&] (float y, float reduction)
+    {
+        return lanes::anyLane (saturation::nearMiddleAs<CompressorMode::Fet> (lanes::splat (0.0f), lanes::splat (y), lanes::splat (1.0f), lanes::splat (1.0f),
+                                                                               fetAll, lanes::splat (-reduction * fastmath::log2PerDecibel)).outside);
+    };
+    EXPECT_FALSE (at (0.01f, 0.0f));
+    EXPECT_TRUE (at (8.5f, 0.0f));   // held at 8
+    EXPECT_TRUE (at (0.01f, 60.0f)); // the drive is held at 3
 }
 
 TEST (SaturationColour, CleanAndZeroDriveLeaveTheSampleAlone)

@@ -80,7 +80,9 @@ inline void sprinkleNonFinite (juce::AudioBuffer<float>& buffer)
             buffer.setSample (c, (i * 487 + c * 131) % buffer.getNumSamples(), bad[(i + c) % 3]);
 }
 
-inline Render render (const Case& c)
+// widest is the widest build of the sample loop the engine may use where the processor has it
+// (SampleLoop::baseline forces the one for every x86-64 processor).
+inline Render render (const Case& c, CompressorEngine::SampleLoop widest = CompressorEngine::SampleLoop::fusedWide)
 {
     Render result;
     result.audio = programme (c.channels, c.frames, c.sampleRate, 1);
@@ -92,6 +94,7 @@ inline Render render (const Case& c)
         key = programme (c.key == Key::stereo ? 2 : 1, c.frames, c.sampleRate, 2);
 
     CompressorEngine engine;
+    engine.limitSampleLoop (widest);
     engine.prepare (c.sampleRate, c.preparedBlock);
 
     auto params = c.params;

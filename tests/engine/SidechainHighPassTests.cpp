@@ -53,6 +53,37 @@ TEST (SidechainHighPass, GivesTheFrameworkFiltersSamples)
     }
 }
 
+// The one-step output that a feedback detector waits on: close to process's output (only its
+// roundings differ), from a plain sample or one given as first + product x factor, and without
+// moving the state.
+TEST (SidechainHighPass, OneStepOutputFollowsTheFilter)
+{
+    for (float cutoff : { 20.0f, 120.0f, 500.0f })
+    {
+        SidechainHighPass filter;
+        filter.prepare (48000.0);
+        filter.setCutoffFrequency (cutoff);
+        juce::Random random (7);
+        for (int s = 0; s < 4000; ++s)
+        {
+            const float left = random.nextFloat() * 2.0f - 1.0f, right = 0.25f * left + 0.1f;
+            const auto x = lanes::make (left, right, 0.0f, 0.0f);
+            const auto plain = filter.nearOutput<2> (x);
+            // left = (0.5 left + 0.5) + 0.25 x (2 left - 2), and the same for right.
+            const auto halves = filter.nearOutput<2> (lanes::make (0.5f * left + 0.5f, 0.5f * right + 0.5f, 0.0f, 0.0f), lanes::splat (0.25f),
+                                                      lanes::make (2.0f * left - 2.0f, 2.0f * right - 2.0f, 0.0f, 0.0f));
+            const auto mono = filter.nearOutput<1> (x);
+            const auto out = filter.process<2> (x);
+            for (const auto& [near, what] : { std::pair { plain, "plain" }, std::pair { halves, "halves" } })
+            {
+                ASSERT_NEAR (lanes::lane0 (near), lanes::lane0 (out), 4.0e-7f) << what << " " << cutoff << " " << s;
+                ASSERT_NEAR (lanes::lane1 (near), lanes::lane1 (out), 4.0e-7f) << what << " " << cutoff << " " << s;
+            }
+            ASSERT_EQ (lanes::lane1 (mono), lanes::lane0 (plain));
+        }
+    }
+}
+
 TEST (SidechainHighPass, MonoLeavesTheSecondChannelsStateAlone)
 {
     SidechainHighPass both, mono;
