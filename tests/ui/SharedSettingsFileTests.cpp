@@ -126,10 +126,12 @@ TEST_F (SharedSettings, MissingOrBrokenFileGivesDefaults)
 
 TEST_F (SharedSettings, KeyOnlyInTheAllUsersFileIsReadFromThere)
 {
-    // The all-users file is machine-wide: use a key of this test only and leave the file as found.
+    // The all-users file is machine-wide and other test processes read it at the same time: use keys
+    // of this test only, never a real setting, and leave the file as found.
     const auto commonFile = settingsFile (true);
     ASSERT_NE (commonFile, userSettingsFile());
     const char* key = "allUsersFallbackProbe";
+    const char* sharedKey = "allUsersOverriddenProbe";
 
     const auto existedBefore = commonFile.existsAsFile();
     auto topCreated = commonFile.getParentDirectory();
@@ -144,16 +146,16 @@ TEST_F (SharedSettings, KeyOnlyInTheAllUsersFileIsReadFromThere)
         options.commonToAllUsers = true;
         juce::PropertiesFile common (options);
         common.setValue (key, "0");
-        common.setValue (rarozed::ui::showTooltipsKey, "0");
+        common.setValue (sharedKey, "0");
         ASSERT_TRUE (common.saveIfNeeded());
     }
-    writeUserFile (rarozed::ui::showTooltipsKey, "1");
+    writeUserFile (sharedKey, "1");
 
     {
         auto settings = SharedSettingsFile::getShared();
         EXPECT_FALSE (rarozed::ui::readSettingFlag (settings, key));
         // The user's own value wins over the all-users one.
-        EXPECT_TRUE (rarozed::ui::readSettingFlag (settings, rarozed::ui::showTooltipsKey));
+        EXPECT_TRUE (rarozed::ui::readSettingFlag (settings, sharedKey));
 
         // Writing goes to the user file only.
         rarozed::ui::writeSettingFlag (settings, key, true);
@@ -167,7 +169,7 @@ TEST_F (SharedSettings, KeyOnlyInTheAllUsersFileIsReadFromThere)
         if (existedBefore)
         {
             common.removeValue (key);
-            common.removeValue (rarozed::ui::showTooltipsKey);
+            common.removeValue (sharedKey);
             common.saveIfNeeded();
         }
     }
