@@ -233,24 +233,24 @@ template <int mode, int channels>
 [[gnu::flatten]] void CompressorEngine::runSamplesBaseline (const ChunkIo& io, const ChunkSettings& settings, float inputDb,
                                                             ChunkMeters& meters)
 {
-    runSamples<mode, channels> (io, settings, inputDb, meters);
+    runSamples<mode, channels, false> (io, settings, inputDb, meters);
 }
 
 template <int mode, int channels>
 [[gnu::flatten, gnu::target ("avx2,fma")]] void CompressorEngine::runSamplesFused (const ChunkIo& io, const ChunkSettings& settings,
                                                                                   float inputDb, ChunkMeters& meters)
 {
-    runSamples<mode, channels> (io, settings, inputDb, meters);
+    runSamples<mode, channels, true> (io, settings, inputDb, meters);
 }
 
 template <int mode, int channels>
 [[gnu::flatten, gnu::target ("avx2,fma,avx512f,avx512vl")]] void CompressorEngine::runSamplesFusedWide (const ChunkIo& io, const ChunkSettings& settings,
                                                                                                        float inputDb, ChunkMeters& meters)
 {
-    runSamples<mode, channels> (io, settings, inputDb, meters);
+    runSamples<mode, channels, true> (io, settings, inputDb, meters);
 }
 
-template <int mode, int channels>
+template <int mode, int channels, bool byEighths>
 [[gnu::always_inline]] inline void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters)
 {
     using namespace lanes;
@@ -320,7 +320,13 @@ template <int mode, int channels>
     const auto heldLevel = [&] (Float4 source) noexcept __attribute__ ((always_inline))
     {
         const Float4 magnitude = abs (source);
-        Float4 db = fastmath::decibelsFromMagnitude (magnitude);
+        // The table form where the level waits on the previous wet sample; a feed-forward
+        // character, whose logarithms overlap, keeps the polynomial.
+        Float4 db;
+        if constexpr (byEighths && feedback)
+            db = fastmath::decibelsFromMagnitudeByEighths (magnitude);
+        else
+            db = fastmath::decibelsFromMagnitude (magnitude);
         if constexpr (opto)
             db = db + levelOffset;
         // Levels within the range need no hold (the common case keeps the choice off the chain).
@@ -367,7 +373,9 @@ template <int mode, int channels>
     Float4 carriedDetected = filter.template nearOutput<channels> (previousWet);
 
     // First half of a sample: gains, input, detector source and the level of every path.
-    const auto detect = [&] (int s, Float4 previous) noexcept __attribute__ ((always_inline))
+    // (modestFilter: the filter takes a coloured wet sample, bounded by its curve, with a modest
+    // state, and cannot overflow.)
+    const auto detect = [&] (int s, Float4 previous, auto modestFilter) noexcept __attribute__ ((always_inline))
     {
         Frame f = steady;
         Float4 t = inputTarget;
@@ -404,7 +412,12 @@ template <int mode, int channels>
             // filter itself moves on beside it.
             if (bounded)
                 detected = carriedDetected;
-            source = filter.template process<channels> (bounded ? source : keep (abs (source) <= largest, source));
+            if (! bounded)
+                source = filter.template process<channels> (keep (abs (source) <= largest, source));
+            else if constexpr (decltype (modestFilter)::value)
+                source = filter.template processModest<channels> (source);
+            else
+                source = filter.template process<channels> (source);
             if (! bounded)
                 detected = source;
         }
@@ -529,16 +542,22 @@ template <int mode, int channels>
     {
         // Each sample detects the previous one's wet output (through the key filter): one sample
         // at a time.
-        if (filteredFeedback)
+        if (filteredFeedback && colours && filter.holdsModestState())
             for (int s = 0; s < n; ++s)
             {
-                const Frame f = detect (s, previousWet);
+                const Frame f = detect (s, previousWet, std::true_type {});
+                respondOutput (s, f, respondGain (f, std::false_type {}, std::true_type {}));
+            }
+        else if (filteredFeedback)
+            for (int s = 0; s < n; ++s)
+            {
+                const Frame f = detect (s, previousWet, std::false_type {});
                 respondOutput (s, f, respondGain (f, std::false_type {}, std::true_type {}));
             }
         else
             for (int s = 0; s < n; ++s)
             {
-                const Frame f = detect (s, previousWet);
+                const Frame f = detect (s, previousWet, std::false_type {});
                 respondOutput (s, f, respondGain (f, std::false_type {}, std::false_type {}));
             }
     }
@@ -548,7 +567,7 @@ template <int mode, int channels>
         // sample-to-sample path holds no logarithm and no saturation.
         for (int s = 0; s < n; ++s)
         {
-            Frame f = detect (s, previousWet);
+            Frame f = detect (s, previousWet, std::false_type {});
             f.level = linkedLevel (carriedLevel);
             respondOutput (s, f, respondGain (f, std::true_type {}, std::false_type {}));
         }
@@ -563,7 +582,7 @@ template <int mode, int channels>
         {
             const int length = std::min (run, n - start);
             for (int i = 0; i < length; ++i)
-                frames[i] = detect (start + i, previousWet);
+                frames[i] = detect (start + i, previousWet, std::false_type {});
             for (int i = 0; i < length; ++i)
                 respondOutput (start + i, frames[i], respondGain (frames[i], std::false_type {}, std::false_type {}));
         }

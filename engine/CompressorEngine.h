@@ -75,7 +75,8 @@ private:
 
     // The sample loop, built per character and channel count, and once per SampleLoop, chosen in
     // prepare.
-    template <int mode, int channels>
+    // (byEighths: the logarithm from a table of cubics, for the builds with AVX2.)
+    template <int mode, int channels, bool byEighths>
     void runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
     template <int mode, int channels>
     [[gnu::flatten]] void runSamplesBaseline (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);

@@ -2,8 +2,11 @@
 
 #include "engine/FloatLanes.h"
 
+#include <immintrin.h>
+
 // Single-precision forms of the three functions on the engine's per-sample path, on four lanes at
-// once. Each is a short polynomial or rational function with no table and no branch; the sample-to-
+// once. Each is a short polynomial or rational function with no branch (one logarithm, for the
+// builds with AVX2, picks its cubic from a small table held in a register); the sample-to-
 // sample feedback of the colouring characters runs through all three, so their chains of dependent
 // operations are kept short. Error bounds are measured against the C library in double precision
 // over each function's whole input range (tests/engine/FastMathTests.cpp); the float overloads
@@ -36,6 +39,37 @@ inline Float4 decibelsFromMagnitude (Float4 magnitude) noexcept
     const Float4 high = ((splat (-2.16885874596f) + splat (1.7285064281f) * u) + u2 * (splat (-1.49838803005f) + splat (1.40907530788f) * u))
                         + u4 * splat (-0.877873628454f);
     return low + u4 * high;
+}
+
+// Lane i of the result is table[index_i mod 8], for each of the four lanes.
+[[gnu::target ("avx2")]] inline Float4 pickedFromEight (const float* table, __m256i index) noexcept
+{
+    return { _mm256_castps256_ps128 (_mm256_permutevar8x32_ps (_mm256_load_ps (table), index)) };
+}
+
+// The same from eight cubics, one per eighth of the mantissa's range, whose coefficients are picked
+// out of a register per lane (AVX2's lane permute), for the builds that have it: the chain from
+// the magnitude is shorter. Within 6e-6 dB + 2^-21 of the exact value's size for
+// every normal magnitude; zero, subnormals and infinity as above. Each cubic is taken in the
+// mantissa's low bits as they stand (no subtraction before it), the exponent's part added last.
+[[gnu::target ("avx2")]] inline Float4 decibelsFromMagnitudeByEighths (Float4 magnitude) noexcept
+{
+    using namespace lanes;
+    alignas (32) static constexpr float c0[8] { -15.4141121f, -11.8395319f, -9.05783939f, -6.81380558f, -4.95147467f, -3.37046432f, -2.00332093f, -0.80304867f };
+    alignas (32) static constexpr float c1[8] { 24.5645638f, 19.7382336f, 16.3269005f, 13.8193216f, 11.9162683f, 10.4332857f, 9.25166893f, 8.292202f };
+    alignas (32) static constexpr float c2[8] { -11.5718155f, -8.6089592f, -6.61402321f, -5.21581888f, -4.2030468f, -3.44900441f, -2.87435699f, -2.42757821f };
+    alignas (32) static constexpr float c3[8] { 2.42136717f, 1.73330975f, 1.28316426f, 0.976357698f, 0.760079086f, 0.603251159f, 0.486770213f, 0.398450911f };
+
+    // magnitude = 2^e x (1 + k/8 + r), r in [0, 1/8): the mantissa's top three bits pick k (the
+    // permute reads only the low three bits of each index), and v = 1 + r keeps the low bits.
+    const Int4 bits = bitsOf (magnitude);
+    const __m256i index = _mm256_castsi128_si256 (_mm_srli_epi32 (bits.v, 20));
+    const Float4 v = fromBits ((bits & splatInt (0x000fffff)) + splatInt (0x3f800000));
+    const Float4 e = toFloat (shiftRightArithmetic<23> (bits - splatInt (0x3f800000)));
+
+    const Float4 v2 = v * v;
+    const Float4 cubic = (pickedFromEight (c0, index) + pickedFromEight (c1, index) * v) + v2 * (pickedFromEight (c2, index) + pickedFromEight (c3, index) * v);
+    return cubic + splat (6.02059991328f) * e;
 }
 
 // log2 (10) / 20: a gain in dB times this is the same gain as a power of two.

@@ -25,19 +25,24 @@ public:
     template <int channels>
     lanes::Float4 process (lanes::Float4 x) noexcept
     {
+        return step<channels, true> (x);
+    }
+
+    // The same for an input known to be finite and at most 1e6 in size, while holdsModestState():
+    // the filter is stable, so its state and output stay within a few times the larger of the
+    // input and the state they start from, far from overflowing, and need no check.
+    template <int channels>
+    lanes::Float4 processModest (lanes::Float4 x) noexcept
+    {
+        return step<channels, false> (x);
+    }
+
+    // Whether both channels' state is at most 1e30 in size (a huge key can leave it larger).
+    bool holdsModestState() const noexcept
+    {
         using namespace lanes;
-        const Float4 g4 = splat (g);
-        const Float4 highPass = splat (h) * (x - unfused (s1 * splat (g + r2)) - s2);
-        const Float4 bandPass = unfused (highPass * g4) + s1;
-        const Float4 lowPass = unfused (bandPass * g4) + s2;
-
-        const Float4 used = lanesOf (true, channels == 2, false, false);
-        if (anyLane (notFinite (highPass) & used)) [[unlikely]]
-            return processOneByOne (x, channels);
-
-        s1 = select (used, unfused (highPass * g4) + bandPass, s1);
-        s2 = select (used, unfused (bandPass * g4) + lowPass, s2);
-        return channels == 2 ? highPass : broadcast0 (highPass);
+        const Float4 modest = splat (1.0e30f);
+        return ! anyLane (andNot ((abs (s1) <= modest) & (abs (s2) <= modest), lanesOf (true, true, true, true)));
     }
 
     // The output that process would give for x, from the state as it stands, in one multiply-add
@@ -64,6 +69,24 @@ public:
     }
 
 private:
+    template <int channels, bool checked>
+    lanes::Float4 step (lanes::Float4 x) noexcept
+    {
+        using namespace lanes;
+        const Float4 g4 = splat (g);
+        const Float4 highPass = splat (h) * (x - unfused (s1 * splat (g + r2)) - s2);
+        const Float4 bandPass = unfused (highPass * g4) + s1;
+        const Float4 lowPass = unfused (bandPass * g4) + s2;
+
+        const Float4 used = lanesOf (true, channels == 2, false, false);
+        if (checked && anyLane (notFinite (highPass) & used)) [[unlikely]]
+            return processOneByOne (x, channels);
+
+        s1 = select (used, unfused (highPass * g4) + bandPass, s1);
+        s2 = select (used, unfused (bandPass * g4) + lowPass, s2);
+        return channels == 2 ? highPass : broadcast0 (highPass);
+    }
+
     // h times the state's part of the output, which does not wait on the input.
     lanes::Float4 statePart() const noexcept
     {

@@ -337,6 +337,40 @@ TEST (Engine, OverflowingSidechainFilterRecovers)
     EXPECT_NEAR (engine.outputRmsDb, reference.outputRmsDb, 0.1f);
 }
 
+// A huge key can leave the filter's state near overflow; a character that then detects its own
+// wet sample through the filter must neither overflow nor stay stuck.
+TEST (Engine, FeedbackThroughTheFilterAfterAHugeKey)
+{
+    auto params = character (CompressorMode::Fet);
+    params.extSc = true;
+    params.scHpf = 120.0f;
+    params.threshold = -30.0f;
+
+    CompressorEngine engine, reference;
+    engine.prepare (rate, 512);
+    reference.prepare (rate, 512);
+    auto audio = noise (2, 512, 0.5f, 21);
+    auto huge = constant (1, 512, 0.0f);
+    for (int s = 0; s < 512; ++s)
+        huge.setSample (0, s, s % 2 == 0 ? 3.0e38f : -1.0e37f);
+    engine.process (audio, &huge, params);
+
+    params.extSc = false;
+    for (int block = 0; block < 100; ++block)
+    {
+        audio = noise (2, 512, 0.5f, 22 + block);
+        auto referenceAudio = audio;
+        engine.process (audio, nullptr, params);
+        reference.process (referenceAudio, nullptr, params);
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < 512; ++s)
+                ASSERT_TRUE (std::isfinite (audio.getSample (c, s))) << block << " " << s;
+    }
+    EXPECT_GT (engine.gainReductionDb, 3.0f);
+    EXPECT_NEAR (engine.gainReductionDb, reference.gainReductionDb, 0.1f);
+    EXPECT_NEAR (engine.outputRmsDb, reference.outputRmsDb, 0.1f);
+}
+
 // ---- Ramps -------------------------------------------------------------------------------------
 
 struct RampCase

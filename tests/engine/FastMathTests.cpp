@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -40,6 +41,42 @@ TEST (FastMath, DecibelsFromMagnitudeOverEveryNormalFloat)
         }
     }
     EXPECT_LE (worst, 1.0) << "at " << worstAt;
+}
+
+// The table form picks each lane's cubic from that lane's mantissa: the four lanes carry magnitudes
+// from different eighths (and exponents) at once.
+TEST (FastMath, DecibelsByEighthsOverEveryNormalFloat)
+{
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "no AVX2 here";
+
+    double worst = 0.0;
+    float worstAt = 0.0f;
+    for (std::uint32_t bits = 0x00800000u; bits < 0x7f800000u; bits += stride)
+    {
+        float m[4];
+        for (std::uint32_t i = 0; i < 4; ++i)
+            m[i] = floatFrom (std::min (bits + i * 0x00340000u, 0x7f7fffffu));
+        float db[4];
+        _mm_storeu_ps (db, fastmath::decibelsFromMagnitudeByEighths (lanes::make (m[0], m[1], m[2], m[3])).v);
+        for (int i = 0; i < 4; ++i)
+        {
+            const double exact = 20.0 * std::log10 (static_cast<double> (m[i]));
+            const double allowed = 6.0e-6 + 0x1p-21 * std::abs (exact);
+            if (std::abs (db[i] - exact) / allowed > worst)
+            {
+                worst = std::abs (db[i] - exact) / allowed;
+                worstAt = m[i];
+            }
+        }
+    }
+    EXPECT_LE (worst, 1.0) << "at " << worstAt;
+
+    // Outside the normal range it lands far outside the engine's -100..+40 dB, as the polynomial form.
+    const auto byEighths = [] (float x) { return lanes::lane0 (fastmath::decibelsFromMagnitudeByEighths (lanes::splat (x))); };
+    for (float tiny : { 0.0f, std::numeric_limits<float>::denorm_min(), floatFrom (0x007fffffu) })
+        EXPECT_LT (byEighths (tiny), -700.0f) << tiny;
+    EXPECT_GT (byEighths (std::numeric_limits<float>::infinity()), 700.0f);
 }
 
 TEST (FastMath, DecibelsAtTheEdgesOfTheEnginesRange)

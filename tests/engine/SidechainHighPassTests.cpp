@@ -53,6 +53,38 @@ TEST (SidechainHighPass, GivesTheFrameworkFiltersSamples)
     }
 }
 
+// A bounded wet sample through the unchecked step gives the same samples as the checked one; a
+// huge key leaves a state that is no longer modest, and the engine goes back to the checked step.
+TEST (SidechainHighPass, ModestStepMatchesTheCheckedOne)
+{
+    SidechainHighPass checked, modest;
+    for (auto* f : { &checked, &modest })
+    {
+        f->prepare (48000.0);
+        f->setCutoffFrequency (120.0f);
+    }
+    EXPECT_TRUE (modest.holdsModestState());
+
+    juce::Random random (7);
+    for (int s = 0; s < 4000; ++s)
+    {
+        const auto x = lanes::make (random.nextFloat() * 8.0f - 4.0f, random.nextFloat() * 2.0f - 1.0f, 0.0f, 0.0f);
+        const auto a = checked.process<2> (x);
+        const auto b = modest.processModest<2> (x);
+        ASSERT_EQ (lanes::lane0 (a), lanes::lane0 (b)) << s;
+        ASSERT_EQ (lanes::lane1 (a), lanes::lane1 (b)) << s;
+    }
+    EXPECT_TRUE (modest.holdsModestState());
+
+    for (float huge : { 1.0e36f, -3.0e38f })
+    {
+        SidechainHighPass filter;
+        filter.prepare (48000.0);
+        filter.process<2> (lanes::make (huge, 0.0f, 0.0f, 0.0f));
+        EXPECT_FALSE (filter.holdsModestState()) << huge;
+    }
+}
+
 // The one-step output that a feedback detector waits on: close to process's output (only its
 // roundings differ), from a plain sample or one given as first + product x factor, and without
 // moving the state.
