@@ -16,9 +16,10 @@ using editortest::EditorOnScreen;
 
 namespace
 {
-juce::Image paintWindow (CompressorAudioProcessorEditor& e)
+// Windows paint into images with or without alpha, depending on the screen.
+juce::Image paintWindow (CompressorAudioProcessorEditor& e, juce::Image::PixelFormat format = juce::Image::ARGB)
 {
-    juce::Image image (juce::Image::ARGB, e.getWidth(), e.getHeight(), true, juce::SoftwareImageType());
+    juce::Image image (format, e.getWidth(), e.getHeight(), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     e.paintEntireComponent (g, true);
     return image;
@@ -37,7 +38,7 @@ void forEachDescendant (juce::Component& parent, const std::function<void (juce:
 // and the floating plate buffered by the framework, every other child drawn by its own paint, the
 // window's drawing made afresh (as while the opening animation runs, here at its end state). The
 // window's images are put back afterwards.
-juce::Image paintAsTheFrameworkDoes (CompressorAudioProcessorEditor& e)
+juce::Image paintAsTheFrameworkDoes (CompressorAudioProcessorEditor& e, juce::Image::PixelFormat format = juce::Image::ARGB)
 {
     // What each child keeps: an image of itself, a copy with what lies under it, or both.
     struct Kept
@@ -66,7 +67,7 @@ juce::Image paintAsTheFrameworkDoes (CompressorAudioProcessorEditor& e)
     const auto elapsed = e.introElapsedMs;
     e.introState = compui::introRunning;
     e.introElapsedMs = 1.0e6f; // every group fully shown, nothing moved
-    auto image = paintWindow (e);
+    auto image = paintWindow (e, format);
     e.introState = state;
     e.introElapsedMs = elapsed;
     for (const auto& k : kept)
@@ -126,10 +127,14 @@ TEST (EditorCachedDrawing, KeptImagesShowThePictureTheFrameworkPaints)
         if (c.change)
             c.change (window);
         window.settle();
-        paintWindow (e); // the kept images are made
-        const auto kept = paintWindow (e);
-        const auto framework = paintAsTheFrameworkDoes (e);
-        EXPECT_EQ (firstDifference (kept, framework), "");
+        for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        {
+            SCOPED_TRACE (format == juce::Image::ARGB ? "with alpha" : "without alpha");
+            paintWindow (e, format); // the kept images are made
+            const auto kept = paintWindow (e, format);
+            const auto framework = paintAsTheFrameworkDoes (e, format);
+            EXPECT_EQ (firstDifference (kept, framework), "");
+        }
         window.hostSets ("bypass", 0.0f);
     }
 }
