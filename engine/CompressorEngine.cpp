@@ -317,7 +317,7 @@ template <int mode, int channels, bool byEighths>
 
     // A source's level in dB, lifted by J and held to -100..+40 dB; a source that is not finite
     // counts as silence.
-    const auto heldLevel = [&] (Float4 source) noexcept __attribute__ ((always_inline))
+    const auto heldLevel = [&] (Float4 source) __attribute__ ((always_inline))
     {
         const Float4 magnitude = abs (source);
         // The table form where the level waits on the previous wet sample; a feed-forward
@@ -339,7 +339,7 @@ template <int mode, int channels, bool byEighths>
 
     // The linked path detects the louder channel, in one step: each lane of (L, R, L, R) with the
     // lane of (L, R, R, L) leaves L and R in lanes 0 and 1 and the louder in 2 and 3.
-    const auto linkedLevel = [] (Float4 level) noexcept __attribute__ ((always_inline))
+    const auto linkedLevel = [] (Float4 level) __attribute__ ((always_inline))
     {
         return max (lowOf (level, level), pairThenSwapped (level));
     };
@@ -375,7 +375,7 @@ template <int mode, int channels, bool byEighths>
     // First half of a sample: gains, input, detector source and the level of every path.
     // (modestFilter: the filter takes a coloured wet sample, bounded by its curve, with a modest
     // state, and cannot overflow.)
-    const auto detect = [&] (int s, Float4 previous, auto modestFilter) noexcept __attribute__ ((always_inline))
+    const auto detect = [&] (int s, Float4 previous, auto modestFilter) __attribute__ ((always_inline))
     {
         Frame f = steady;
         Float4 t = inputTarget;
@@ -436,7 +436,7 @@ template <int mode, int channels, bool byEighths>
     // feedback character also works out the level that the next sample detects.
     // (direct is levelFromGain as a type, filtered whether the next sample detects the filter's
     // one-step output, so that each loop is built for its own case.)
-    const auto respondGain = [&] (const Frame& f, auto direct, auto filtered) noexcept __attribute__ ((always_inline))
+    const auto respondGain = [&] (const Frame& f, auto direct, auto filtered) __attribute__ ((always_inline))
     {
         constexpr bool directLevel = decltype (direct)::value;
         constexpr bool detectsFiltered = decltype (filtered)::value;
@@ -508,7 +508,7 @@ template <int mode, int channels, bool byEighths>
     };
 
     // Output half: the wet sample, mix and bypass.
-    const auto respondOutput = [&] (int s, const Frame& f, const Gain& g) noexcept __attribute__ ((always_inline))
+    const auto respondOutput = [&] (int s, const Frame& f, const Gain& g) __attribute__ ((always_inline))
     {
         // Listening to the detector of a feedback character without key or filter is listening
         // to the previous wet sample.
