@@ -129,6 +129,7 @@ public:
 private:
     juce::Image windowImage; // paintWindow's drawing once the opening animation is over
     bool windowImageStale = true;
+    int initialFocusFrames = 30; // frames in which the standalone window takes the keys
 
     int currentMode() const;
     bool isFetAllNow() const;
@@ -139,6 +140,7 @@ private:
     void installTimeFormatters();
     void installHelpTexts();
     void applyIntroAnimation();
+    void takeInitialFocus();
     void endThresholdEdits();
     // The window's own drawing: background, logo, wordmark and the strip's rules.
     void paintWindow (juce::Graphics&);

@@ -34,6 +34,22 @@ void CompressorAudioProcessorEditor::handleVBlank (double timestampSeconds)
     tickFrame (dtMs);
 }
 
+// The standalone program's window takes the keys as soon as it appears, as an application's window
+// does, so that 1 to 4, B and ? work before any click. In a host the window waits to be clicked
+// rather than take the keys from the host.
+void CompressorAudioProcessorEditor::takeInitialFocus()
+{
+    --initialFocusFrames;
+    if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone || hasKeyboardFocus (true))
+    {
+        initialFocusFrames = 0;
+        return;
+    }
+    grabKeyboardFocus();
+    if (hasKeyboardFocus (true))
+        initialFocusFrames = 0;
+}
+
 void CompressorAudioProcessorEditor::tickFrame (float dtMs)
 {
     if (! showingCheck.isShowing())
@@ -41,6 +57,9 @@ void CompressorAudioProcessorEditor::tickFrame (float dtMs)
 
     // Input that a window-system query pulled in must not wait for the next event to arrive.
     vorovi::platform::deliverQueuedWindowEvents();
+
+    if (initialFocusFrames > 0)
+        takeInitialFocus();
 
     // Opening animation: the first frame starts it, the accumulated frame time ends it.
     if (introState != compui::introFinished)

@@ -113,10 +113,18 @@ void GrDisplay::tickNeedle (float elapsedMs)
         peakHoldDb = std::max (peakHoldDb - peakFallDbPerFrame, needleDb);
     }
 
-    if (crossfade < 1.0f)
+    const bool fading = crossfade < 1.0f;
+    if (fading)
         crossfade = std::min (1.0f, crossfade + std::max (elapsedMs, 0.0f) / crossfadeMs);
 
-    repaint();
+    if (fading)
+    {
+        markAllShown();
+        repaint();
+        lastFrameRepaint = getLocalBounds();
+        return;
+    }
+    repaintWhatMoved();
 }
 
 float GrDisplay::getInputHistory (int age) const

@@ -31,11 +31,6 @@ juce::PathStrokeType stroke (float width, juce::PathStrokeType::EndCapStyle ends
     return { width, joints, ends };
 }
 
-float dialFraction (float db)
-{
-    return std::pow (juce::jlimit (0.0f, 1.0f, db / 24.0f), dialCurve);
-}
-
 // Strokes a long curve with the clip held to the area it covers, which keeps the renderer's
 // scan-line table to those rows.
 void strokeCurve (juce::Graphics& g, const juce::Path& curve, float width,
@@ -51,6 +46,11 @@ float physicalScale (juce::Graphics& g)
     return std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
 }
 } // namespace
+
+float GrDisplay::dialFraction (float db)
+{
+    return std::pow (juce::jlimit (0.0f, 1.0f, db / 24.0f), dialCurve);
+}
 
 float GrDisplay::needleAngle (float db)
 {
