@@ -70,9 +70,4 @@ std::string propertiesFolderName (const std::string& folder)
     // On Windows JUCE puts the file in this folder of the application-data folder as it is.
     return folder;
 }
-
-unsigned long currentProcessId() noexcept
-{
-    return static_cast<unsigned long> (::GetCurrentProcessId());
-}
 } // namespace vorovi::platform
