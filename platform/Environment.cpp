@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
-#include <unistd.h>
 
 namespace vorovi::platform
 {
@@ -40,10 +39,5 @@ std::string propertiesFolderName (const std::string& folder)
     if (target.isAChildOf (home))
         return target.getRelativePathFrom (home).toStdString();
     return target.getFullPathName().toStdString();
-}
-
-unsigned long currentProcessId() noexcept
-{
-    return static_cast<unsigned long> (getpid());
 }
 } // namespace vorovi::platform

@@ -32,7 +32,7 @@ std::vector<R> controlsOf (const EditorLayout& l)
 }
 } // namespace
 
-TEST (EditorLayout, DefaultSizeInFetMatchesTheWorkedExample)
+TEST (EditorLayout, DefaultSizeInFetPutsEveryControlAtItsPixelBounds)
 {
     const auto l = layoutAt (1000, 640, CompressorMode::Fet);
     EXPECT_FLOAT_EQ (l.scale, 1.0f);
