@@ -93,6 +93,29 @@ juce::String allFactor (TimeCurve curve)
     const auto single = static_cast<double> (curve (CompressorMode::Fet, 1.0f, FetRatio::Ratio4));
     return shortNumber (all / single);
 }
+
+// A time knob's help text: its span on the character's curve; FET ALL's set against plain FET's.
+juce::String timeHelpText (const char* label, const char* what, TimeCurve curve, CompressorMode mode, bool fetAll,
+                           bool programDependentInFet)
+{
+    const auto span = [curve] (CompressorMode m, int ratio)
+    { return timeRangeText (curve (m, 0.0f, ratio), curve (m, 1.0f, ratio)); };
+    const juce::String fetNote = programDependentInFet ? ", program-dependent" : "";
+
+    auto text = juce::String (what) + "; ";
+    if (mode == CompressorMode::Fet && fetAll)
+    {
+        text << span (CompressorMode::Fet, FetRatio::All) << " in FET ALL (ALL runs " << allFactor (curve) << times()
+             << " the " << span (CompressorMode::Fet, FetRatio::Ratio4) << " range)" << fetNote;
+    }
+    else
+    {
+        const auto shown = timeTextMode (mode);
+        text << span (shown, FetRatio::Ratio4) << " in " << characterName (shown)
+             << (shown == CompressorMode::Fet ? fetNote : juce::String());
+    }
+    return help (label, text + ". Double-click resets");
+}
 } // namespace
 
 CompressorMode modeOfValue (float rawModeValue)
