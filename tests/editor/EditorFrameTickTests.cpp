@@ -142,7 +142,7 @@ TEST (EditorFrameTick, AHostChangeOfTheCharacterIsAppliedOnce)
     window.settleIn (0);
 
     window.hostSets ("mode", 2.0f);
-    EXPECT_EQ (e.lastMode, 2);
+    EXPECT_EQ (e.lastMode, CompressorMode::Tube);
     EXPECT_TRUE (e.thresholdKnob.isVisible());
     EXPECT_FALSE (e.inputKnob.isVisible());
     EXPECT_TRUE (e.lightTween.isRunning()); // towards TUBE's light, animated on screen
@@ -156,16 +156,16 @@ TEST (EditorFrameTick, AHostChangeOfTheCharacterIsAppliedOnce)
         e.tickFrame (16.666666f);
     EXPECT_TRUE (e.thresholdEntry->isEditing());
     EXPECT_FALSE (e.lightTween.isRunning());
-    EXPECT_EQ (e.lightTween.getCurrent(), compui::modeLightColour (2));
+    EXPECT_EQ (e.lightTween.getCurrent(), compui::modeLightColour (CompressorMode::Tube));
 
     // FET's ratio ALL rebuilds only the time texts, and only in FET.
     const auto tubeAttackHelp = e.attackKnob.slider.getTooltip();
     window.hostSets ("fetRatio", 4.0f);
     EXPECT_EQ (e.attackKnob.slider.getTooltip(), tubeAttackHelp);
     window.hostSets ("mode", 0.0f);
-    EXPECT_EQ (e.attackKnob.slider.getTooltip(), compui::attackHelpText (0, true));
+    EXPECT_EQ (e.attackKnob.slider.getTooltip(), compui::attackHelpText (CompressorMode::Fet, true));
     window.hostSets ("fetRatio", 1.0f);
-    EXPECT_EQ (e.attackKnob.slider.getTooltip(), compui::attackHelpText (0, false));
+    EXPECT_EQ (e.attackKnob.slider.getTooltip(), compui::attackHelpText (CompressorMode::Fet, false));
     EXPECT_EQ (e.attackKnob.valueBox.getTooltip(), e.attackKnob.slider.getTooltip());
 }
 
