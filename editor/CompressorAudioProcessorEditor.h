@@ -131,7 +131,7 @@ public:
 private:
     juce::Image windowImage; // paintWindow's drawing once the opening animation is over
     bool windowImageStale = true;
-    int initialFocusFrames = 30; // frames in which the standalone window takes the keys
+    int initialFocusFrames = 80; // frames in which the standalone window takes the keys
 
     CompressorMode currentMode() const;
     bool isFetAllNow() const;
@@ -143,6 +143,7 @@ private:
     void installHelpTexts();
     void applyIntroAnimation();
     void takeInitialFocus();
+    void coverDisplayWithPlate();
     void endThresholdEdits();
     // The window's own drawing: background, logo, wordmark and the strip's rules.
     void paintWindow (juce::Graphics&);

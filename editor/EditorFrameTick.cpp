@@ -36,19 +36,21 @@ void CompressorAudioProcessorEditor::handleVBlank (double timestampSeconds)
 }
 
 // The standalone program's window takes the keys as soon as it appears, as an application's window
-// does, so that 1 to 4, B and ? work before any click. In a host the window waits to be clicked
-// rather than take the keys from the host.
+// does, so that 1 to 4, B and ? work before any click. Its top-level window takes the keyboard
+// focus for itself whenever the system focuses it, so for the frames in which the window appears
+// the editor takes it back, unless a control of its own has it. In a host the window waits to be
+// clicked rather than take the keys from the host.
 void CompressorAudioProcessorEditor::takeInitialFocus()
 {
     --initialFocusFrames;
-    if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone || hasKeyboardFocus (true))
+    if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
     {
         initialFocusFrames = 0;
         return;
     }
-    grabKeyboardFocus();
-    if (hasKeyboardFocus (true))
-        initialFocusFrames = 0;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || focused == getTopLevelComponent())
+        grabKeyboardFocus();
 }
 
 void CompressorAudioProcessorEditor::tickFrame (float dtMs)
@@ -73,6 +75,7 @@ void CompressorAudioProcessorEditor::tickFrame (float dtMs)
         if (introState == compui::introRunning && introElapsedMs >= compui::introLengthMs (intro))
             introState = compui::introFinished;
         applyIntroAnimation();
+        coverDisplayWithPlate();
         repaint();
     }
 

@@ -64,6 +64,9 @@ public:
     // coordinates, and the window's scale.
     void setPlotGeometry (juce::Rectangle<float> leftMeter, juce::Rectangle<float> rightMeter, float knobPanelTop,
                           float scale);
+    // The part of the display that lies hidden under an opaque neighbour (the knob plate): what
+    // moves there is not repainted.
+    void setCoveredArea (juce::Rectangle<int> area) { coveredArea = area; }
     // The mode light that tints the background; animate cross-fades to the new background.
     void setLightColour (juce::Colour colour, bool animate);
     void setAccentColours (juce::Colour newAccent, juce::Colour newAccentLight);
@@ -184,6 +187,9 @@ private:
         bool curvesShown = false;
         bool operator== (const ShownLook&) const = default;
     };
+    // The needle as drawn: a needle falling back to rest settles on zero once it is a ten-thousandth
+    // of a decibel away, rather than creeping towards it for seconds.
+    float shownNeedleDb() const { return needleDb < 1.0e-4f ? 0.0f : needleDb; }
     ShownDial currentDial() const;
     ShownLook currentLook() const;
     juce::Rectangle<float> dialArea() const;
@@ -263,6 +269,7 @@ private:
     ShownLook shownLook;
     bool curvesNeedComposing = true;
     juce::Rectangle<int> lastFrameRepaint;
+    juce::Rectangle<int> coveredArea;
 
     int backgroundGeneration = 0;
     ShadowKey shadowKey, pendingShadowKey;

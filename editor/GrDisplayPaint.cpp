@@ -341,7 +341,7 @@ void GrDisplay::drawDial (juce::Graphics& g)
     const auto lightColourShown = shownAccentLight();
 
     // Arc of the current reduction.
-    const auto f = dialFraction (needleDb);
+    const auto f = dialFraction (shownNeedleDb());
     const auto angle = (2.0f * f - 1.0f) * dialHalfSweep;
     if (f > 0.004f && r > 1.0f)
     {
@@ -410,7 +410,7 @@ void GrDisplay::drawReadout (juce::Graphics& g)
     const juce::Rectangle<float> box (gaugeCentreX - 150.0f * s, gaugeCentreY - 0.3f * gaugeRadius - 28.0f * s,
                                       300.0f * s, 56.0f * s);
 
-    const auto number = formatReadout (needleDb);
+    const auto number = formatReadout (shownNeedleDb());
     const juce::String unit ("DB");
     const auto numberFont = rarozed::glass::kitFont (52.0f * t, false);
     const auto unitFont = rarozed::glass::kitFontKerned (12.0f * t, 0.1f, true);

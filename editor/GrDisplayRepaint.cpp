@@ -27,8 +27,9 @@ bool movedOnScreen (float a, float b, float lever) { return std::abs (a - b) * l
 
 GrDisplay::ShownDial GrDisplay::currentDial() const
 {
-    return { needleAngle (needleDb), dialFraction (needleDb) > 0.004f, needleAngle (peakHoldDb), peakHoldDb > 0.05f,
-             formatReadout (needleDb) };
+    const auto needle = shownNeedleDb();
+    return { needleAngle (needle), dialFraction (needle) > 0.004f, needleAngle (peakHoldDb), peakHoldDb > 0.05f,
+             formatReadout (needle) };
 }
 
 GrDisplay::ShownLook GrDisplay::currentLook() const
@@ -169,20 +170,19 @@ void GrDisplay::repaintWhatMoved()
     if (! area.isEmpty())
         curvesNeedComposing = true;
 
+    // The dial's arc is drawn in steps along its sweep, so even a tiny move of its end can show:
+    // any move of the needle or the peak hold repaints the dial. Both come to rest exactly.
     const auto dial = currentDial();
-    const auto lever = gaugeRadius + 8.0f;
-    if (movedOnScreen (dial.needleAngle, shownDial.needleAngle, lever) || dial.arcShown != shownDial.arcShown
-        || dial.peakShown != shownDial.peakShown || (dial.peakShown && movedOnScreen (dial.peakAngle, shownDial.peakAngle, lever))
-        || dial.readout != shownDial.readout)
+    if (! (dial == shownDial))
     {
         area = area.getUnion (dialArea());
         shownDial = dial;
     }
 
-    const auto changed = area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
-    if (changed.isEmpty())
-        return;
-    repaint (changed);
-    lastFrameRepaint = changed;
+    juce::RectangleList<int> changed (area.getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+    changed.subtract (coveredArea);
+    for (const auto& part : changed)
+        repaint (part);
+    lastFrameRepaint = changed.getBounds();
 }
 } // namespace compui

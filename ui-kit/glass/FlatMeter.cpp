@@ -13,7 +13,6 @@ namespace
 {
 constexpr int holdLengthFrames = 24;
 constexpr float holdFallDbPerFrame = 0.7f;
-constexpr float repaintThresholdDb = 0.001f; // a small part of a pixel on the tallest meter
 
 float nonNegative (float v) { return std::max (0.0f, v); }
 } // namespace
@@ -68,13 +67,12 @@ void FlatMeter::advanceBallistics()
         --holdFrames;
     }
 
-    // Levels beyond the scale look the same as its ends, so a meter falling silent stops
-    // repainting as soon as it is off the scale; the hold's number still shows its own changes.
+    // Any move on the scale shows somewhere along a bar's rounded top, and the followers come to
+    // rest exactly. Levels beyond the scale look the same as its ends, so a meter falling silent
+    // stops repainting as soon as it is off the scale; the hold's number still shows its changes.
     const auto shown = [this] (float levelDb) { return std::clamp (levelDb, minDb, maxDb); };
-    if (std::abs (shown (peakDb) - shown (paintedPeakDb)) > repaintThresholdDb
-        || std::abs (shown (rmsDb) - shown (paintedRmsDb)) > repaintThresholdDb
-        || std::abs (shown (holdDb) - shown (paintedHoldDb)) > repaintThresholdDb
-        || formatHold (holdDb) != formatHold (paintedHoldDb))
+    if (shown (peakDb) != shown (paintedPeakDb) || shown (rmsDb) != shown (paintedRmsDb)
+        || shown (holdDb) != shown (paintedHoldDb) || formatHold (holdDb) != formatHold (paintedHoldDb))
     {
         paintedPeakDb = peakDb;
         paintedRmsDb = rmsDb;
