@@ -9,7 +9,7 @@
 #include "editor/SeparatorLine.h"
 #include "editor/ShowingCheck.h"
 #include "editor/UpdateNotice.h"
-#include "engine/CompressorAudioProcessor.h"
+#include "plugin/CompressorAudioProcessor.h"
 #include "presets/PresetComboBox.h"
 #include "presets/PresetManager.h"
 #include "ui-kit/glass/ColourTween.h"

@@ -2,7 +2,7 @@
 
 #include "PresetTestFiles.h"
 
-#include "engine/CompressorAudioProcessor.h"
+#include "plugin/CompressorAudioProcessor.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetMessages.h"
 

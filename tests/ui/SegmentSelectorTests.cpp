@@ -1,6 +1,6 @@
 #include "VisualTestSupport.h"
 
-#include "engine/CompressorAudioProcessor.h"
+#include "plugin/CompressorAudioProcessor.h"
 #include "ui-kit/glass/Palette.h"
 #include "ui-kit/glass/SegmentSelector.h"
 

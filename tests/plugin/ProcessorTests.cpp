@@ -1,7 +1,7 @@
-#include "engine/BoolParam.h"
-#include "engine/CompressorAudioProcessor.h"
-#include "engine/FactoryPrograms.h"
 #include "engine/ParameterIds.h"
+#include "plugin/BoolParam.h"
+#include "plugin/CompressorAudioProcessor.h"
+#include "plugin/FactoryPrograms.h"
 
 #include <gtest/gtest.h>
 

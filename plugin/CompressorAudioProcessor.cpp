@@ -1,10 +1,10 @@
-#include "engine/CompressorAudioProcessor.h"
+#include "plugin/CompressorAudioProcessor.h"
 
 #include "editor/CompressorAudioProcessorEditor.h"
-#include "engine/BoolParam.h"
-#include "engine/FactoryPrograms.h"
 #include "engine/ParameterIds.h"
-#include "engine/SavedStateReader.h"
+#include "plugin/BoolParam.h"
+#include "plugin/FactoryPrograms.h"
+#include "plugin/SavedStateReader.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 // table tests and the state restore fuzzer: it returns, every parameter stays finite and in range,
 // the audio stays finite, the state is taken whole or refused whole (a refused state leaves the
 // saved state byte for byte as it was), and a taken state saves back to the same parameters.
-#include "engine/CompressorAudioProcessor.h"
 #include "engine/ParameterIds.h"
+#include "plugin/CompressorAudioProcessor.h"
 
 #include <cmath>
 #include <string>

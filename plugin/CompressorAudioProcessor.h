@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/CompressorEngine.h"
-#include "engine/HostParameterSync.h"
 #include "engine/ParamSnapshot.h"
-#include "engine/PresetConfig.h"
+#include "plugin/HostParameterSync.h"
+#include "presets/PresetConfig.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
