@@ -9,11 +9,16 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 class CompressorAudioProcessor : public juce::AudioProcessor
 {
 public:
-    CompressorAudioProcessor();
+    // The window lies above the processor: whoever builds the plug-in tells it how to make one.
+    // Without a maker the processor runs with no window (tests, tools).
+    using EditorMaker = std::function<juce::AudioProcessorEditor* (CompressorAudioProcessor&)>;
+
+    explicit CompressorAudioProcessor (EditorMaker makeEditor = {});
     ~CompressorAudioProcessor() override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -50,6 +55,7 @@ public:
     CompressorEngine engine;
 
 private:
+    EditorMaker editorMaker;
     std::array<std::atomic<float>*, 18> values {};
     HostParameterSync hostSync { *this };
     int currentProgram = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetTestFiles.h"
+#include "../presets/PresetTestFiles.h"
 
 #include "plugin/CompressorAudioProcessor.h"
 #include "presets/PresetManager.h"
