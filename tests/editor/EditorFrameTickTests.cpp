@@ -25,14 +25,14 @@ TEST (EditorFrameTick, MetersAndDisplayFollowTheEngine)
     EXPECT_FLOAT_EQ (e.outputMeter.targetPeakDb, -9.0f);
     EXPECT_FLOAT_EQ (e.outputMeter.targetRmsDb, -15.0f);
     EXPECT_GT (e.inputMeter.getPeakDb(), -100.0f); // the meters' own ballistics moved
-    EXPECT_GT (e.grDisplay.getNeedleDb(), 0.0f); // the needle heads for the reduction
-    EXPECT_GT (e.grDisplay.getGrHistory (0), 0.0f);
+    EXPECT_GT (e.grDisplay.getModel().getNeedleDb(), 0.0f); // the needle heads for the reduction
+    EXPECT_GT (e.grDisplay.getModel().getGrHistory (0), 0.0f);
 
     // The display's input history is fed the peak, not the RMS: a few frames bring it near -12.
     for (int i = 0; i < 60; ++i)
         e.tickFrame (16.666666f);
-    EXPECT_NEAR (e.grDisplay.getInputHistory (0), -12.0f, 0.5f);
-    EXPECT_NEAR (e.grDisplay.getNeedleDb(), 6.0f, 0.1f);
+    EXPECT_NEAR (e.grDisplay.getModel().getInputHistory (0), -12.0f, 0.5f);
+    EXPECT_NEAR (e.grDisplay.getModel().getNeedleDb(), 6.0f, 0.1f);
 }
 
 TEST (EditorFrameTick, ThresholdLineOrValueBoxByCharacterSizeAndBypass)
