@@ -55,6 +55,8 @@ public:
     CompressorEngine engine;
 
 private:
+    juce::ValueTree heldToOurParameters (const juce::ValueTree& read) const;
+
     EditorMaker editorMaker;
     std::array<std::atomic<float>*, 18> values {};
     HostParameterSync hostSync { *this };
