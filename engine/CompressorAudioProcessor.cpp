@@ -187,6 +187,36 @@ void CompressorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
+// The tree to install for a state that was read: one entry per parameter of ours, each value held to
+// its parameter's range as the parameter itself holds it, a parameter the state does not name at its
+// default. Ids of other versions are left out and the version is kept, so that what is saved next
+// is a state this reader takes back with the same values.
+juce::ValueTree CompressorAudioProcessor::heldToOurParameters (const juce::ValueTree& read) const
+{
+    juce::ValueTree installed { read.getType() };
+    if (read.hasProperty (stateVersionId))
+        installed.setProperty (stateVersionId, read.getProperty (stateVersionId), nullptr);
+
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        const auto& id = ranged->getParameterID();
+        float value = ranged->convertFrom0to1 (ranged->getDefaultValue());
+        if (const auto entry = read.getChildWithProperty ("id", id); entry.isValid())
+        {
+            // Limited in double first: a stored number beyond float's range must not overflow.
+            const auto& range = ranged->getNormalisableRange();
+            const auto limited = juce::jlimit<double> (range.start, range.end, entry.getProperty ("value"));
+            value = ranged->convertFrom0to1 (ranged->convertTo0to1 (static_cast<float> (limited)));
+        }
+        installed.appendChild (juce::ValueTree { "PARAM", { { "id", id }, { "value", value } } }, nullptr);
+    }
+    return installed;
+}
+
 void CompressorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Whatever a host hands over is checked whole before anything changes: a state is taken whole
@@ -195,21 +225,12 @@ void CompressorAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (! tree)
         return;
 
-    // A parameter that the state does not name takes its default, written into the tree so that the
-    // next save names it too (the framework would otherwise save it without a value).
-    for (auto* parameter : getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged != nullptr && ! tree->getChildWithProperty ("id", ranged->getParameterID()).isValid())
-            tree->appendChild (juce::ValueTree { "PARAM", { { "id", ranged->getParameterID() },
-                                                            { "value", ranged->convertFrom0to1 (ranged->getDefaultValue()) } } },
-                               nullptr);
-    }
+    const auto installed = heldToOurParameters (*tree);
 
     const juce::ScopedLock lock (hostSync.getLock());
     const int version = tree->hasProperty (stateVersionId) ? static_cast<int> (tree->getProperty (stateVersionId)) : 1;
     legacyState = version < stateVersion;
-    apvts.replaceState (*tree);
+    apvts.replaceState (installed);
     hostSync.stateRestored();
 }
 

@@ -50,6 +50,8 @@ public:
     CompressorEngine engine;
 
 private:
+    juce::ValueTree heldToOurParameters (const juce::ValueTree& read) const;
+
     std::array<std::atomic<float>*, 18> values {};
     HostParameterSync hostSync { *this };
     int currentProgram = 0;

@@ -214,7 +214,8 @@ void PresetComboBox::revealPresetFolder()
     auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (toJuceString (pick));
     if (! folder.isDirectory())
         folder.createDirectory();
-    if (folder.isDirectory())
-        platform::openInFileBrowser (folder.getFullPathName().toStdString());
+    std::filesystem::path opened;
+    if (folder.isDirectory() && toPath (folder.getFullPathName().toStdString(), opened))
+        platform::openInFileBrowser (opened);
 }
 } // namespace vorovi::presets

@@ -11,7 +11,10 @@ bool toPath (const std::string& utf8, std::filesystem::path& path)
         // The system reads a path only up to a NUL, so such a path would name a different file.
         if (! isValidUtf8 (utf8) || utf8.find ('\0') != std::string::npos)
             return false;
-        path = std::filesystem::path (utf8);
+        // Built from UTF-8 explicitly: a plain string would be read in the system's narrow code page
+        // on Windows.
+        const std::u8string text (reinterpret_cast<const char8_t*> (utf8.data()), utf8.size());
+        path = std::filesystem::path (text);
         return true;
     }
     catch (const std::exception&)
@@ -24,7 +27,8 @@ std::string toUtf8 (const std::filesystem::path& path)
 {
     try
     {
-        auto text = path.string();
+        const auto bytes = path.u8string();
+        std::string text (reinterpret_cast<const char*> (bytes.data()), bytes.size());
         return isValidUtf8 (text) ? text : std::string();
     }
     catch (const std::exception&)

@@ -3,7 +3,8 @@
 // What must hold whatever bytes a host hands to the processor's state restore, shared by the
 // table tests and the state restore fuzzer: it returns, every parameter stays finite and in range,
 // the audio stays finite, the state is taken whole or refused whole (a refused state leaves the
-// saved state byte for byte as it was), and a taken state saves back to the same parameters.
+// saved state byte for byte as it was), and a taken state saves a state that is taken back with the
+// same parameters and saves to the same bytes again.
 #include "engine/CompressorAudioProcessor.h"
 #include "engine/ParameterIds.h"
 
@@ -104,7 +105,9 @@ inline std::string check (const void* data, int size, Outcome& outcome)
 
     if (outcome == Outcome::taken)
     {
+        // Taken again into an edited instance, so that a saved state the reader refuses shows.
         CompressorAudioProcessor again;
+        prepareEditedInstance (again);
         restore (again, after);
         const auto restored = plainValues (p), reread = plainValues (again);
         for (size_t i = 0; i < restored.size(); ++i)
@@ -113,6 +116,8 @@ inline std::string check (const void* data, int size, Outcome& outcome)
                      + std::to_string (restored[i]) + " then " + std::to_string (reread[i]);
         if (again.isLegacyState() != p.isLegacyState())
             return "the legacy flag changes between restore and save";
+        if (saved (again) != after)
+            return "the saved state is not taken back as it was saved";
     }
 
     return audioProblem (p);

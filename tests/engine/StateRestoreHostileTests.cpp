@@ -2,6 +2,8 @@
 // hangs or leaves a value that is not finite.
 #include "StateRestoreCheck.h"
 
+#include "engine/SavedStateReader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -118,6 +120,9 @@ std::vector<Case> cases()
     for (const auto* name : { "crash-trailer-size-1GB", "hang-pi-then-text", "overread-ff-at-end", "slow-ff-256k",
                               "nan-dup-threshold", "roundtrip-dup-attack", "roundtrip-dup-version", "roundtrip-utf8-input" })
         all.push_back ({ name, fixture ((juce::String (name) + ".component").toRawUTF8()), Outcome::refused });
+    // Sessions that are taken, and must save back to a state that is taken again.
+    for (const auto* name : { "roundtrip-unknown-ids-495", "roundtrip-huge-number", "roundtrip-huge-autogain" })
+        all.push_back ({ name, fixture ((juce::String (name) + ".component").toRawUTF8()), Outcome::taken });
     return all;
 }
 } // namespace
@@ -154,4 +159,54 @@ TEST (StateRestore, ParametersMissingFromAStateTakeTheirDefaults)
     EXPECT_EQ (p.apvts.getRawParameterValue ("mode")->load(), 1.0f);
     EXPECT_EQ (p.apvts.getRawParameterValue ("input")->load(), 0.0f);
     EXPECT_EQ (p.apvts.getRawParameterValue ("mix")->load(), 100.0f);
+}
+
+// What is saved after taking these holds only our parameters, each inside its range, and is read
+// again with the values taken.
+TEST (StateRestore, TakenSessionsSaveBackOnlyOurParametersInRange)
+{
+    struct Expected
+    {
+        const char* fixture;
+        const char* id;
+        float value;
+    };
+    for (const auto& e : { Expected { "roundtrip-unknown-ids-495", "threshold", -30.0f },
+                           Expected { "roundtrip-huge-number", "threshold", -30.0f },
+                           Expected { "roundtrip-huge-autogain", "autoGain", 0.0f },
+                           Expected { "roundtrip-huge-autogain", "threshold", -18.0f } })
+    {
+        CompressorAudioProcessor p;
+        auto* autoGain = p.apvts.getParameter ("autoGain");
+        autoGain->setValueNotifyingHost (1.0f);
+        statecheck::restore (p, fixture ((juce::String (e.fixture) + ".component").toRawUTF8()));
+        EXPECT_EQ (p.apvts.getRawParameterValue (e.id)->load(), e.value) << e.fixture << " " << e.id;
+
+        const auto saved = statecheck::saved (p);
+        const auto tree = SavedStateReader::read (saved.getData(), static_cast<int> (saved.getSize()));
+        ASSERT_TRUE (tree.has_value()) << e.fixture;
+        EXPECT_EQ (tree->getNumChildren(), static_cast<int> (ParamIds::all.size())) << e.fixture;
+        EXPECT_EQ (static_cast<float> (tree->getChildWithProperty ("id", e.id).getProperty ("value")), e.value) << e.fixture;
+    }
+}
+
+// A state of an earlier version, without "stateVersion", stays one through save and restore; one of
+// a later version keeps its number and the values of the parameters we know.
+TEST (StateRestore, StatesOfOtherVersionsKeepTheirVersion)
+{
+    for (const auto& [rootAttributes, legacy] : { std::pair { std::string {}, true }, { std::string (" stateVersion=\"7\""), false } })
+    {
+        CompressorAudioProcessor p;
+        statecheck::restore (p, frame (paramsXml ("<PARAM id=\"mode\" value=\"1\"/><PARAM id=\"newKnob\" value=\"3\"/>", rootAttributes)));
+        EXPECT_EQ (p.isLegacyState(), legacy) << rootAttributes;
+        EXPECT_EQ (p.apvts.getRawParameterValue ("mode")->load(), 1.0f);
+
+        const auto saved = statecheck::saved (p);
+        const auto tree = SavedStateReader::read (saved.getData(), static_cast<int> (saved.getSize()));
+        ASSERT_TRUE (tree.has_value());
+        EXPECT_EQ (tree->hasProperty ("stateVersion"), ! legacy);
+        if (! legacy)
+            EXPECT_EQ (static_cast<int> (tree->getProperty ("stateVersion")), 7);
+        EXPECT_FALSE (tree->getChildWithProperty ("id", "newKnob").isValid());
+    }
 }

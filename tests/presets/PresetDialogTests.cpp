@@ -62,10 +62,20 @@ void type (juce::Component& target, const juce::String& text)
         pressKey (target, juce::KeyPress (static_cast<int> (c), juce::ModifierKeys(), c));
 }
 
-// Whether this program's window holds the display's input focus (another program may have it).
+// Whether this program's window holds the display's input focus, asked back when another program
+// on the display took it meanwhile: the keyboard focus inside the window then returns to the
+// component that had it, so what a test checks about it is still the dialog's own doing.
 bool holdsInputFocus (juce::Component& c)
 {
-    return c.getPeer() != nullptr && c.getPeer()->isFocused();
+    auto* peer = c.getPeer();
+    if (peer == nullptr)
+        return false;
+    for (int attempt = 0; attempt < 5 && ! peer->isFocused(); ++attempt)
+    {
+        peer->grabFocus();
+        uitest::pumpFor (50);
+    }
+    return peer->isFocused();
 }
 
 // Test programs that share one display take turns with windows that need the input focus.
@@ -186,10 +196,8 @@ TEST_F (PresetDialogTest, SavePromptSavesTheTypedNameWithReturn)
     ASSERT_NE (field, nullptr);
     EXPECT_EQ (field->getText(), "Warm");
     // Typing goes to the name, not to a button or the box the menu belonged to.
-    if (holdsInputFocus (*prompt))
-    {
-        EXPECT_TRUE (field->hasKeyboardFocus (false));
-    }
+    ASSERT_TRUE (holdsInputFocus (*prompt));
+    EXPECT_TRUE (field->hasKeyboardFocus (false));
     saveSnapshot (*prompt, "preset-save-prompt");
 
     field->selectAll();
@@ -396,10 +404,8 @@ TEST_F (PresetDialogTest, TheMenuOpensOverTheBoxAndReturnsFocusToIt)
     pressKey (*modalComponent(), escapeKey);
     ASSERT_TRUE (uitest::pumpUntil ([&] { return ! menuOpen(); }));
     uitest::pumpFor (50);
-    if (holdsInputFocus (window))
-    {
-        EXPECT_TRUE (box.hasKeyboardFocus (false));
-    }
+    ASSERT_TRUE (holdsInputFocus (window));
+    EXPECT_TRUE (box.hasKeyboardFocus (false));
     EXPECT_FALSE (box.isPopupActive());
     EXPECT_EQ (changes, 0);
 
@@ -418,10 +424,8 @@ TEST_F (PresetDialogTest, TheMenuOpensOverTheBoxAndReturnsFocusToIt)
     }
     EXPECT_EQ (changes, 1);
     EXPECT_EQ (box.getSelectedId(), 3);
-    if (holdsInputFocus (window))
-    {
-        EXPECT_TRUE (box.hasKeyboardFocus (false));
-    }
+    ASSERT_TRUE (holdsInputFocus (window));
+    EXPECT_TRUE (box.hasKeyboardFocus (false));
 }
 
 TEST_F (PresetDialogTest, ADisabledBoxOpensNoMenuAndOpensAgainOnceEnabled)

@@ -42,12 +42,12 @@ protected:
         std::vector<std::string> names;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator (folder, error))
-            names.push_back (entry.path().filename().string());
+            names.push_back (utf8Text (entry.path().filename()));
         std::sort (names.begin(), names.end());
         return names;
     }
 
-    std::string fileText (const std::string& fileName) const { return readBytes (folder / fileName); }
+    std::string fileText (const std::string& fileName) const { return readBytes (folder / utf8Path (fileName)); }
 
     // Writes a preset file of this product directly, bypassing the manager.
     void writePresetFile (const std::string& fileName, const PresetRecord& record)
@@ -55,12 +55,12 @@ protected:
         std::filesystem::create_directories (folder);
         std::string text;
         ASSERT_TRUE (writePreset (record, text).succeeded());
-        writeBytes (folder / fileName, text);
+        writeBytes (folder / utf8Path (fileName), text);
     }
 
     PresetEntry entryFor (const std::string& fileName, const std::string& name) const
     {
-        return { name, (folder / fileName).string() };
+        return { name, utf8Text (folder / utf8Path (fileName)) };
     }
 
     void save (const juce::String& name, bool replace = false)

@@ -69,6 +69,18 @@ inline std::string numbered (const char* prefix, long long number)
     return text;
 }
 
+// Paths from and to UTF-8 text, independent of the system's narrow code page.
+inline std::filesystem::path utf8Path (const std::string& utf8)
+{
+    return std::filesystem::path (std::u8string (reinterpret_cast<const char8_t*> (utf8.data()), utf8.size()));
+}
+
+inline std::string utf8Text (const std::filesystem::path& path)
+{
+    const auto bytes = path.u8string();
+    return { reinterpret_cast<const char*> (bytes.data()), bytes.size() };
+}
+
 inline void writeBytes (const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream out (path, std::ios::binary | std::ios::trunc);

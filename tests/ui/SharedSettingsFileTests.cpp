@@ -45,10 +45,18 @@ private:
 
 TEST_F (SharedSettings, FileLivesInTheMakersFolderOfTheApplicationDataFolder)
 {
-    const auto expected = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                              .getChildFile ("Vorovi Audio/DidaviDI.settings");
+#if JUCE_WINDOWS
+    // The user's roaming application-data folder, as the system names it.
+    const juce::File appData (juce::SystemStats::getEnvironmentVariable ("APPDATA", {}));
+    ASSERT_TRUE (appData.isDirectory());
+#else
+    const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+#endif
+    const auto expected = appData.getChildFile ("Vorovi Audio").getChildFile ("DidaviDI.settings");
     EXPECT_EQ (userSettingsFile().getFullPathName(), expected.getFullPathName());
-    EXPECT_TRUE (userSettingsFile().isAChildOf (juce::File ("~")));
+#if ! JUCE_WINDOWS
+    EXPECT_TRUE (userSettingsFile().isAChildOf (juce::File ("~"))); // the scratch home's own file
+#endif
 }
 
 TEST_F (SharedSettings, HandlesShareOneObjectUntilTheLastGoes)
