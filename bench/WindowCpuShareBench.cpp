@@ -134,7 +134,7 @@ struct OpenWindow
     {
         processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
-        editor.reset (static_cast<CompressorAudioProcessorEditor*> (processor.createEditor()));
+        editor = std::make_unique<CompressorAudioProcessorEditor> (processor);
         editor->setSize (1000, 640);
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);

@@ -28,19 +28,19 @@ bool movedOnScreen (float a, float b, float lever) { return std::abs (a - b) * l
 GrDisplay::ShownDial GrDisplay::currentDial() const
 {
     const auto needle = shownNeedleDb();
-    return { needleAngle (needle), dialFraction (needle) > 0.004f, needleAngle (peakHoldDb), peakHoldDb > 0.05f,
+    return { needleAngle (needle), dialFraction (needle) > 0.004f, needleAngle (model.getPeakHoldDb()), model.getPeakHoldDb() > 0.05f,
              formatReadout (needle) };
 }
 
 GrDisplay::ShownLook GrDisplay::currentLook() const
 {
     return { getWidth(), getHeight(), glow, bypassed, accent.getARGB(), accentLight.getARGB(), threshold,
-             isLineOnScale(), hovering || dragging, sampleCount >= 3 };
+             isLineOnScale(), hovering || dragging, model.getSampleCount() >= 3 };
 }
 
 float GrDisplay::reductionFillDepth() const
 {
-    return std::max (juce::jlimit (0.0f, 24.0f, peakHoldDb) * 0.36f * static_cast<float> (getHeight()) / 24.0f, 26.0f);
+    return std::max (juce::jlimit (0.0f, 24.0f, model.getPeakHoldDb()) * 0.36f * static_cast<float> (getHeight()) / 24.0f, 26.0f);
 }
 
 // The dial with its scale labels, needle, peak hold, readout and status line.
@@ -60,8 +60,9 @@ juce::Rectangle<float> GrDisplay::dialArea() const
 juce::Rectangle<float> GrDisplay::historyChange (bool gainReduction)
 {
     auto& shown = gainReduction ? shownGrY : shownInputY;
-    const auto& values = gainReduction ? grHistory : inputHistory;
-    const auto n = sampleCount;
+    const auto& values = gainReduction ? model.grRing() : model.inputRing();
+    const auto n = model.getSampleCount();
+    const auto writeIndex = model.getWriteIndex();
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
     const auto spacing = w / static_cast<float> (historySize - 1);

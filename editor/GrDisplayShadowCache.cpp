@@ -190,16 +190,16 @@ bool GrDisplay::paintUnderCachedShadow (juce::Graphics& g, float brightness)
 
     // Images are drawn at the current opacity, which every colour change resets.
     g.setOpacity (1.0f);
-    const auto& shown = sampleCount < 3 ? shadedBackground : frame;
+    const auto& shown = model.getSampleCount() < 3 ? shadedBackground : frame;
     // The kept frame still shows the curves as last composed while they have not moved on screen.
-    if (sampleCount >= 3 && curvesNeedComposing)
+    if (model.getSampleCount() >= 3 && curvesNeedComposing)
     {
         composeCurves();
         curvesNeedComposing = false;
     }
     if (! (juce::approximatelyEqual (renderScale, 1.0f) && drawImageDirect (g, shown, {})))
         g.drawImageTransformed (shown, juce::AffineTransform::scale (1.0f / renderScale));
-    if (sampleCount >= 3 && isLineOnScale())
+    if (model.getSampleCount() >= 3 && isLineOnScale())
         drawThresholdLabel (g, true);
     return true;
 }

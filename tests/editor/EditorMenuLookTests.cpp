@@ -69,11 +69,12 @@ TEST (EditorMenuLook, TheOptionsMenuLooksLikeThePresetsMenu)
     editortest::EditorOnScreen window;
     window.settleIn (3);
     auto& e = *window.editor;
+    const auto probe = window.probe();
 
     juce::LookAndFeel* presetsLook = nullptr;
     juce::LookAndFeel* optionsLook = nullptr;
-    const auto presets = pictureOfMenuOpenedBy ([&e] { e.presetBox.showPopup(); }, "presets", &presetsLook);
-    const auto options = pictureOfMenuOpenedBy ([&e] { e.optionsButton.onClick(); }, "options", &optionsLook);
+    const auto presets = pictureOfMenuOpenedBy ([&probe] { probe.presetBox().showPopup(); }, "presets", &presetsLook);
+    const auto options = pictureOfMenuOpenedBy ([&probe] { probe.optionsButton().onClick(); }, "options", &optionsLook);
     ASSERT_TRUE (presets.isValid());
     ASSERT_TRUE (options.isValid());
 

@@ -2,7 +2,7 @@
 // box, and that name placed as the box's empty text is.
 #include "EditorTestSupport.h"
 
-#include "engine/FactoryPrograms.h"
+#include "plugin/FactoryPrograms.h"
 #include "tests/presets/PresetTestFiles.h"
 
 namespace
@@ -39,7 +39,8 @@ TEST (EditorPresetBox, OneTickForThePresetInEffectAndItsNameInTheBox)
     vorovi::presets::testing::ScopedEnv env { "APPDATA", appData.path.c_str() };
     EditorOnScreen window;
     auto& e = *window.editor;
-    auto& box = e.presetBox;
+    auto& box = window.probe().presetBox();
+    auto& presets = window.probe().presetManager();
     const auto expectShown = [&box] (const std::string& name)
     {
         EXPECT_EQ (tickedItems (box), std::vector<std::string> { name });
@@ -53,9 +54,9 @@ TEST (EditorPresetBox, OneTickForThePresetInEffectAndItsNameInTheBox)
     expectShown (programName (7));
 
     // Saved while that program was chosen: the saved preset alone.
-    e.presetManager.saveFromPrompt ("Test One"); // what the save prompt's button does
+    presets.saveFromPrompt ("Test One"); // what the save prompt's button does
     expectShown ("Test One");
-    e.presetManager.saveFromPrompt ("Test Two");
+    presets.saveFromPrompt ("Test Two");
     expectShown ("Test Two");
 
     // Loaded from the menu.
@@ -66,7 +67,7 @@ TEST (EditorPresetBox, OneTickForThePresetInEffectAndItsNameInTheBox)
     PresetComboBox::handleMenuResult (&box, 2);
     uitest::pumpFor (20);
     expectShown (programName (1));
-    e.presetManager.saveFromPrompt ("Test Three");
+    presets.saveFromPrompt ("Test Three");
     window.processor.setCurrentProgram (4);
     e.tickFrame (16.666666f);
     expectShown (programName (4));
@@ -78,7 +79,7 @@ TEST (EditorPresetBox, TheNameSitsWhereTheEmptyTextSits)
 {
     EditorOnScreen window (false);
     auto& e = *window.editor;
-    auto& box = e.presetBox;
+    auto& box = window.probe().presetBox();
 
     const auto snapshot = [&box] { return box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f); };
     // The columns where a picture of the box differs from the empty box.

@@ -146,7 +146,7 @@ TEST (EditorRepaint, AStillPictureRepaintsNothing)
 TEST (EditorRepaint, MusicRepaintsOnlyWhatMoves)
 {
     RecordedWindow w;
-    auto& e = *w.window.editor;
+    const auto probe = w.window.probe();
     juce::RectangleList<int> asked;
     for (int i = 0; i < 240; ++i)
         asked.add (w.frame (music (i)));
@@ -154,8 +154,8 @@ TEST (EditorRepaint, MusicRepaintsOnlyWhatMoves)
     ASSERT_FALSE (asked.isEmpty());
     // The display and the meters over it move; the header, the strip and the knob plate with its
     // knobs, which hides the display's lower part, do not.
-    EXPECT_TRUE (e.grDisplay.getBounds().contains (asked.getBounds())) << asked.getBounds().toString();
-    for (const auto& still : { e.headerArea, e.stripArea, e.knobPanelArea.reduced (5) })
+    EXPECT_TRUE (probe.display().getBounds().contains (asked.getBounds())) << asked.getBounds().toString();
+    for (const auto& still : { probe.layout().header, probe.layout().strip, probe.layout().knobPanel.reduced (5) })
         EXPECT_FALSE (asked.intersects (still)) << still.toString() << " in " << asked.getBounds().toString();
 }
 
@@ -171,7 +171,7 @@ TEST (EditorRepaint, PartlyRepaintedFramesLookLikeTheWindowPaintedWhole)
     EditorOnScreen fresh;
     fresh.settleIn (3);
 
-    const auto display = running.window.editor->grDisplay.getBounds();
+    const auto display = running.window.probe().display().getBounds();
     int frameNumber = 0;
     const auto compare = [&] (const char* when)
     {

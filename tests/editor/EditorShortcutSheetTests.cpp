@@ -10,9 +10,9 @@ TEST (EditorShortcutSheet, EveryRowShowsInFullAtEverySize)
         editortest::EditorOnScreen window (false);
         auto& e = *window.editor;
         e.setSize (w, h);
-        e.showShortcutSheet();
-        ASSERT_NE (e.shortcutSheet, nullptr);
-        const auto& sheet = *e.shortcutSheet;
+        ASSERT_TRUE (e.keyPressed (juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?')));
+        ASSERT_NE (window.probe().shortcutSheet(), nullptr);
+        const auto& sheet = *window.probe().shortcutSheet();
         const auto& list = sheet.list;
         ASSERT_FALSE (list.entries.empty());
 
