@@ -1,7 +1,8 @@
-# Our own code is held to a clean build; JUCE's headers are included as system headers.
+# Our own code is held to a clean build; JUCE's headers are included as system headers, ours not.
+set(vorovi_warning_options -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+    -Wno-sign-conversion -Woverloaded-virtual -Wnon-virtual-dtor)
 function(vorovi_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-        -Wno-sign-conversion -Woverloaded-virtual -Wnon-virtual-dtor)
+    target_compile_options(${target} PRIVATE ${vorovi_warning_options})
 endfunction()
 
 # vorovi_subsystem(name folder...) : a static library of every .cpp below the given folders. Each
