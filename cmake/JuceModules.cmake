@@ -1,6 +1,7 @@
 # JUCE's modules, compiled once into static libraries of our own, in layers (name, modules, the
 # layers it stands on):
-#   vorovi_juce_audio   core, events, data structures, audio buffers (no window code)
+#   vorovi_juce_audio   core and audio buffers (what the engine uses)
+#   vorovi_juce_events  the message loop and data structures
 #   vorovi_juce_dsp     audio files and the DSP classes
 #   vorovi_juce_gui     graphics, components, audio processors
 #   vorovi_juce_app     audio devices and the standalone's player
@@ -14,9 +15,10 @@
 # definitions the plug-in shows its wrappers (vorovi_juce_config).
 
 set(vorovi_juce_layers
-    "vorovi_juce_audio:juce_core,juce_events,juce_data_structures,juce_audio_basics:"
+    "vorovi_juce_audio:juce_core,juce_audio_basics:"
+    "vorovi_juce_events:juce_events,juce_data_structures:vorovi_juce_audio"
     "vorovi_juce_dsp:juce_audio_formats,juce_dsp:vorovi_juce_audio"
-    "vorovi_juce_gui:juce_graphics,juce_gui_basics,juce_gui_extra,juce_audio_processors:vorovi_juce_audio"
+    "vorovi_juce_gui:juce_graphics,juce_gui_basics,juce_gui_extra,juce_audio_processors:vorovi_juce_events"
     "vorovi_juce_app:juce_audio_devices,juce_audio_utils:vorovi_juce_gui,vorovi_juce_dsp")
 
 set(vorovi_juce_modules)
