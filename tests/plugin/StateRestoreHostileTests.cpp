@@ -2,7 +2,7 @@
 // hangs or leaves a value that is not finite.
 #include "StateRestoreCheck.h"
 
-#include "engine/SavedStateReader.h"
+#include "plugin/SavedStateReader.h"
 
 #include <gtest/gtest.h>
 
@@ -206,7 +206,9 @@ TEST (StateRestore, StatesOfOtherVersionsKeepTheirVersion)
         ASSERT_TRUE (tree.has_value());
         EXPECT_EQ (tree->hasProperty ("stateVersion"), ! legacy);
         if (! legacy)
+        {
             EXPECT_EQ (static_cast<int> (tree->getProperty ("stateVersion")), 7);
+        }
         EXPECT_FALSE (tree->getChildWithProperty ("id", "newKnob").isValid());
     }
 }
