@@ -27,6 +27,23 @@ def solve(matrix, rhs):
     return [m[i][n] / m[i][i] for i in range(n)]
 
 
+def exchanged(dense, errors, count):
+    """The next reference points: the largest error of each run of one sign, the smaller ends
+    dropped down to count; None when the errors alternate fewer times."""
+    extremes, i = [], 0
+    while i < len(dense):
+        j, best = i, i
+        while j < len(dense) and (errors[j] >= 0) == (errors[i] >= 0):
+            if abs(errors[j]) > abs(errors[best]):
+                best = j
+            j += 1
+        extremes.append(best)
+        i = j
+    while len(extremes) > count:
+        extremes.pop(0 if abs(errors[extremes[0]]) < abs(errors[extremes[-1]]) else -1)
+    return [dense[k] for k in extremes] if len(extremes) == count else None
+
+
 def remez(f, lo, hi, powers, scale, fixed=lambda x: 0.0, grid=20000, rounds=40):
     """Minimax sum of c_k x^k over the powers (plus a fixed part) for f on [lo, hi], of the error
     divided by scale(x).
@@ -47,21 +64,9 @@ def remez(f, lo, hi, powers, scale, fixed=lambda x: 0.0, grid=20000, rounds=40):
         coefficients = solve(rows, [f(x) - fixed(x) for x in points])[:n]
         errors = [error(coefficients, x) for x in dense]
         largest = max(abs(e) for e in errors)
-        # The largest error of each run of one sign becomes a reference point.
-        extremes, i = [], 0
-        while i < len(dense):
-            j, best = i, i
-            while j < len(dense) and (errors[j] >= 0) == (errors[i] >= 0):
-                if abs(errors[j]) > abs(errors[best]):
-                    best = j
-                j += 1
-            extremes.append(best)
-            i = j
-        while len(extremes) > n + 1:
-            extremes.pop(0 if abs(errors[extremes[0]]) < abs(errors[extremes[-1]]) else -1)
-        if len(extremes) < n + 1:
+        points = exchanged(dense, errors, n + 1)
+        if points is None:
             break
-        points = [dense[k] for k in extremes]
     return coefficients, largest
 
 
@@ -89,20 +94,9 @@ def rationalRemez(g, lo, hi, numeratorTerms, denominatorPowers, grid=40000, roun
             p, q = solution[:numeratorTerms], [1.0] + solution[numeratorTerms:n]
         errors = [(poly(p, w) / poly(q, w) - g(w)) / g(w) for w in dense]
         largest = max(abs(e) for e in errors)
-        extremes, i = [], 0
-        while i < len(dense):
-            j, best = i, i
-            while j < len(dense) and (errors[j] >= 0) == (errors[i] >= 0):
-                if abs(errors[j]) > abs(errors[best]):
-                    best = j
-                j += 1
-            extremes.append(best)
-            i = j
-        while len(extremes) > n + 1:
-            extremes.pop(0 if abs(errors[extremes[0]]) < abs(errors[extremes[-1]]) else -1)
-        if len(extremes) < n + 1:
+        points = exchanged(dense, errors, n + 1)
+        if points is None:
             break
-        points = [dense[k] for k in extremes]
     return p, q, largest
 
 
