@@ -9,7 +9,8 @@
 #include "editor/SeparatorLine.h"
 #include "editor/ShowingCheck.h"
 #include "editor/UpdateNotice.h"
-#include "engine/CompressorAudioProcessor.h"
+#include "engine/ParameterIds.h"
+#include "plugin/CompressorAudioProcessor.h"
 #include "presets/PresetComboBox.h"
 #include "presets/PresetManager.h"
 #include "ui-kit/glass/ColourTween.h"
@@ -28,6 +29,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 // A button bound to a parameter by ID; an ID that names no parameter leaves the button unbound.
 std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
@@ -35,8 +37,8 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
 
 // The product's window: the four characters' controls around the gain-reduction display, the
 // header with presets, bypass and options, the bottom strip of sidechain and utility controls, all
-// refreshed once per display frame and scaled with the window. The controls are reachable as
-// members so that tests can drive them as a user would.
+// refreshed once per display frame and scaled with the window. Its parts are its own; tests reach
+// them through a Probe (EditorProbe.h), to drive them as a user would.
 class CompressorAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -56,8 +58,14 @@ public:
     void handleVBlank (double timestampSeconds);
     void tickFrame (float dtMs);
 
+    // The maker's logo, decoded once per process; null when the embedded data cannot be read.
+    static const juce::Image& getLogoImage();
+
+    class Probe;
+
+private:
     // Keyboard actions, each one host gesture.
-    void setMode (int modeIndex);
+    void setMode (CompressorMode mode);
     void toggleBypass();
     void showShortcutSheet();
 
@@ -66,9 +74,6 @@ public:
     void applyLightColour (juce::Colour light);
     void updateReleaseEnablement();
     void updateModeHelpTexts();
-
-    // The maker's logo, decoded once per process; null when the embedded data cannot be read.
-    static const juce::Image& getLogoImage();
 
     CompressorAudioProcessor& processorRef;
     compui::CompLookAndFeel lookAndFeel;
@@ -109,7 +114,7 @@ public:
     std::atomic<float>* autoReleaseValue = nullptr;
     std::atomic<float>* fetRatioValue = nullptr;
 
-    int lastMode = -1;
+    std::optional<CompressorMode> lastMode; // none until the first applyMode
     bool lastFetAll = false;
     int lastProgram = 0;
     float uiScale = 1.0f;
@@ -126,11 +131,11 @@ public:
     juce::VBlankAttachment vblankAttachment;
     compui::UpdateNotice updateNotice;
 
-private:
     juce::Image windowImage; // paintWindow's drawing once the opening animation is over
     bool windowImageStale = true;
+    int initialFocusFrames = 80; // frames in which the standalone window takes the keys
 
-    int currentMode() const;
+    CompressorMode currentMode() const;
     bool isFetAllNow() const;
 
     void attachThresholdLine();
@@ -139,6 +144,8 @@ private:
     void installTimeFormatters();
     void installHelpTexts();
     void applyIntroAnimation();
+    void takeInitialFocus();
+    void coverDisplayWithPlate();
     void endThresholdEdits();
     // The window's own drawing: background, logo, wordmark and the strip's rules.
     void paintWindow (juce::Graphics&);
@@ -154,8 +161,16 @@ private:
     void onLineDragEnd();
     void onLineWheel (int steps, bool fine);
 
-    // Ends the threshold editors other than the source: 0 the knob, 1 the value box, 2 the line.
-    void cancelOtherThresholdEdits (int source);
+    // The three editors of the threshold, of which only one is active at a time.
+    enum class ThresholdEditor
+    {
+        knob,
+        valueBox,
+        line
+    };
+
+    // Ends the threshold editors other than the source.
+    void cancelOtherThresholdEdits (ThresholdEditor source);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorAudioProcessorEditor)
 };

@@ -9,6 +9,8 @@
 void CompressorAudioProcessorEditor::onOptionsClicked()
 {
     juce::PopupMenu menu;
+    // Every menu of the window wears the kit's menu look, as the PRESETS menu does.
+    menu.setLookAndFeel (&lookAndFeel);
     tooltips.addOptionsItems (menu);
     const juce::Component::SafePointer<CompressorAudioProcessorEditor> self (this);
     tooltips.addShortcutsItem (menu, [self] {
@@ -29,7 +31,7 @@ void CompressorAudioProcessorEditor::onPresetChosen()
 
 void CompressorAudioProcessorEditor::attachThresholdLine()
 {
-    auto* threshold = processorRef.apvts.getParameter ("threshold");
+    auto* threshold = processorRef.apvts.getParameter (ParamIds::threshold);
     if (threshold == nullptr)
         return;
 
@@ -43,13 +45,13 @@ void CompressorAudioProcessorEditor::attachThresholdLine()
     grDisplay.onWheel = [this] (int steps, bool fine) { onLineWheel (steps, fine); };
 }
 
-void CompressorAudioProcessorEditor::cancelOtherThresholdEdits (int source)
+void CompressorAudioProcessorEditor::cancelOtherThresholdEdits (ThresholdEditor source)
 {
-    if (source != 0)
+    if (source != ThresholdEditor::knob)
         thresholdKnob.endInteraction();
-    if (source != 1 && thresholdEntry != nullptr)
+    if (source != ThresholdEditor::valueBox && thresholdEntry != nullptr)
         compui::endValueBoxEdit (*thresholdEntry);
-    if (source != 2)
+    if (source != ThresholdEditor::line)
     {
         grDisplay.endDrag();
         lineCoalescer.flush();
@@ -58,17 +60,17 @@ void CompressorAudioProcessorEditor::cancelOtherThresholdEdits (int source)
 
 void CompressorAudioProcessorEditor::onThresholdKnobInteraction()
 {
-    cancelOtherThresholdEdits (0);
+    cancelOtherThresholdEdits (ThresholdEditor::knob);
 }
 
 void CompressorAudioProcessorEditor::onThresholdEntryInteraction()
 {
-    cancelOtherThresholdEdits (1);
+    cancelOtherThresholdEdits (ThresholdEditor::valueBox);
 }
 
 void CompressorAudioProcessorEditor::onLineDragStart()
 {
-    cancelOtherThresholdEdits (2);
+    cancelOtherThresholdEdits (ThresholdEditor::line);
     lineCoalescer.flush(); // a wheel series on the line ends before the drag's own gesture
     if (thresholdLineAttachment == nullptr)
         return;
@@ -93,7 +95,7 @@ void CompressorAudioProcessorEditor::onLineDragEnd()
 
 void CompressorAudioProcessorEditor::onLineWheel (int steps, bool fine)
 {
-    cancelOtherThresholdEdits (2);
+    cancelOtherThresholdEdits (ThresholdEditor::line);
     grDisplay.endDrag();
     lineCoalescer.step (steps, lineFeel, fine);
 }

@@ -22,7 +22,4 @@ std::string commonAppDataFolder();
 // of the user's application-data folder (on Linux JUCE places it relative to the home folder, and
 // the all-users copy relative to /var).
 std::string propertiesFolderName (const std::string& folder);
-
-// This process's identifier.
-unsigned long currentProcessId() noexcept;
 } // namespace vorovi::platform

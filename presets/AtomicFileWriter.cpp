@@ -1,11 +1,14 @@
 #include "presets/AtomicFileWriter.h"
 
-#include "platform/Environment.h"
+#include "platform/Processes.h"
 #include "presets/PresetPaths.h"
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace vorovi::presets
 {
@@ -69,6 +72,47 @@ bool writeThroughBackup (TempFileGuard& temp, const fs::path& target)
     return false;
 }
 
+constexpr std::string_view tempSuffix = ".tmp";
+
+// The process that made a temporary sibling, from its name "<file name>.tmp-<process id>-<counter>";
+// nothing for any other name.
+std::optional<unsigned long> tempSiblingProcess (std::string_view name)
+{
+    const auto marker = std::string (tempSuffix) + "-";
+    const auto at = name.rfind (marker);
+    if (at == std::string_view::npos || at == 0)
+        return std::nullopt;
+
+    const auto numbers = name.substr (at + marker.size());
+    const auto dash = numbers.find ('-');
+    const auto counter = dash == std::string_view::npos ? std::string_view {} : numbers.substr (dash + 1);
+    if (counter.empty() || ! std::all_of (counter.begin(), counter.end(), [] (char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+
+    unsigned long processId = 0;
+    const auto [end, error] = std::from_chars (numbers.data(), numbers.data() + dash, processId);
+    if (dash == 0 || error != std::errc() || end != numbers.data() + dash)
+        return std::nullopt;
+    return processId;
+}
+
+// A save killed mid-way leaves its temporary sibling behind; once the process that made it has
+// ended nobody will finish or remove it. Backups stay: they may hold a file's only copy.
+void removeStaleTempSiblings (const fs::path& folder)
+{
+    const auto ownProcess = platform::currentProcessId();
+    std::error_code error;
+    for (fs::directory_iterator entry (folder, error), end; ! error && entry != end; entry.increment (error))
+    {
+        const auto processId = tempSiblingProcess (toUtf8 (entry->path().filename()));
+        if (! processId || *processId == ownProcess || platform::isProcessRunning (*processId))
+            continue;
+        std::error_code statusError;
+        if (fs::is_regular_file (entry->symlink_status (statusError)))
+            platform::removeFile (entry->path());
+    }
+}
+
 bool writeFileAtomicallyUnguarded (const std::string& targetPath, const std::string& contents)
 {
     fs::path target;
@@ -80,10 +124,13 @@ bool writeFileAtomicallyUnguarded (const std::string& targetPath, const std::str
         return false;
 
     if (const auto folder = target.parent_path(); ! folder.empty())
+    {
         fs::create_directories (folder, error); // a folder that is still missing fails the next step
+        removeStaleTempSiblings (folder);
+    }
 
     TempFileGuard temp;
-    makeTempSibling (temp, target, ".tmp");
+    makeTempSibling (temp, target, tempSuffix);
     if (temp.path.empty())
         return false;
 

@@ -68,7 +68,7 @@ for stage in $stages; do
             bash tests/presets/fuzz/run.sh || status=1
         fi
         # The processor's state restore, built with clang and both sanitizers.
-        bash tests/engine/fuzz/run.sh || status=1
+        bash tests/plugin/fuzz/run.sh || status=1
         ;;
     *)
         echo "unknown stage $stage"; exit 2 ;;

@@ -177,3 +177,37 @@ TEST_F (SessionState, DamagedSessionsAreRefusedWhole)
         EXPECT_GT (playSine (2, 0.5f, 0, 0.0f, 1), 0.0) << c.what;
     }
 }
+
+// Sessions that are taken: what the host saves afterwards reopens with the same values, holding only
+// the plug-in's own parameters.
+TEST_F (SessionState, TakenSessionsReopenWithTheValuesTaken)
+{
+    struct Case
+    {
+        const char* name;
+        const char* id;
+        double value;
+    };
+    for (const auto& c : { Case { "roundtrip-unknown-ids-495", "threshold", -30.0 }, Case { "roundtrip-huge-number", "threshold", -30.0 },
+                           Case { "roundtrip-huge-autogain", "autoGain", 0.0 } })
+    {
+        juce::MemoryBlock block;
+        ASSERT_TRUE (juce::File (VOROVI_DAMAGED_STATE_DIR).getChildFile (juce::String (c.name) + ".bin").loadFileAsData (block)) << c.name;
+
+        reopen();
+        setParameter ("Auto Gain", 1.0f);
+        plugin->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        settle();
+        const auto taken = componentValues (*plugin);
+        ASSERT_EQ (taken.size(), 18u) << c.name;
+        EXPECT_EQ (taken.at (c.id), c.value) << c.name;
+
+        juce::MemoryBlock session;
+        plugin->getStateInformation (session);
+        reopen();
+        chooseProgram (5);
+        plugin->setStateInformation (session.getData(), static_cast<int> (session.getSize()));
+        settle();
+        EXPECT_EQ (componentValues (*plugin), taken) << c.name;
+    }
+}

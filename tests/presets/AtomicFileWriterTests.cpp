@@ -1,7 +1,7 @@
 #include "PresetTestFiles.h"
 
-#include "platform/Environment.h"
 #include "platform/Files.h"
+#include "platform/Processes.h"
 #include "presets/AtomicFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,9 @@
 #include <atomic>
 #include <optional>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vorovi::presets;
 using namespace vorovi::presets::testing;
@@ -364,4 +367,56 @@ TEST_F (AtomicWriterTest, ConcurrentWritersInOneProcessNeverShareASibling)
     EXPECT_EQ (failures.load(), 0);
     EXPECT_NE (std::find (contents.begin(), contents.end(), readBytes (target)), contents.end());
     EXPECT_EQ (folderContents (folder.path), std::vector<std::string> { "Bass.kvpreset" });
+}
+
+namespace
+{
+// The identifier of a process that has run and ended.
+unsigned long endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit (0);
+    int status = 0;
+    ::waitpid (child, &status, 0);
+    return static_cast<unsigned long> (child);
+}
+} // namespace
+
+TEST (Processes, TellRunningFromEndedOnes)
+{
+    EXPECT_TRUE (vorovi::platform::isProcessRunning (vorovi::platform::currentProcessId()));
+    EXPECT_TRUE (vorovi::platform::isProcessRunning (1)); // another user's process counts too
+    EXPECT_FALSE (vorovi::platform::isProcessRunning (endedProcessId()));
+    EXPECT_FALSE (vorovi::platform::isProcessRunning (0));
+}
+
+// A save killed mid-way leaves its temporary sibling; the next write into the folder removes those
+// whose process has ended, and nothing else.
+TEST_F (AtomicWriterTest, RemovesTemporaryFilesOfEndedProcessesOnly)
+{
+    const auto ended = std::to_string (endedProcessId());
+    const auto own = std::to_string (vorovi::platform::currentProcessId());
+    const std::pair<std::string, bool> leftovers[] = {
+        { "Bass.kvpreset.tmp-" + ended + "-7", false },
+        { "Other.kvpreset.tmp-" + ended + "-0", false },
+        { "Bass.kvpreset.tmp-" + own + "-999999", true },   // this process may still be writing it
+        { "Bass.kvpreset.tmp-1-3", true },                    // a running process's
+        { "Bass.kvpreset.bak-" + ended + "-2", true },       // may hold the only copy of a preset
+        { "Bass.kvpreset.tmp-" + ended, true },               // not a name the writer gives
+        { "Bass.kvpreset.tmp-" + ended + "-x", true },
+        { ".tmp-" + ended + "-1", true },
+        { "Notes.txt", true },
+    };
+    for (const auto& [name, kept] : leftovers)
+        writeBytes (folder.path / name, "leftover");
+    fs::create_directory (folder.path / ("Folder.tmp-" + ended + "-1"));
+
+    ASSERT_TRUE (writeFileAtomically ((folder.path / "Lead.kvpreset").string(), newContents));
+
+    for (const auto& [name, kept] : leftovers)
+        EXPECT_EQ (fs::exists (folder.path / name), kept) << name;
+    EXPECT_TRUE (fs::is_directory (folder.path / ("Folder.tmp-" + ended + "-1")));
+    EXPECT_EQ (readBytes (folder.path / "Lead.kvpreset"), newContents);
+    EXPECT_EQ (readBytes (target), oldContents);
 }

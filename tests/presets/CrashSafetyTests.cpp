@@ -23,8 +23,8 @@ extern char** environ;
 
 namespace
 {
-// One run of the saver; returns how many saves it reported before it was killed.
-int runAndKill (const std::string& target, bool waitForFirstSave, std::chrono::microseconds delay)
+// One run of the saver; returns how many saves it reported before it was killed, and its process.
+int runAndKill (const std::string& target, bool waitForFirstSave, std::chrono::microseconds delay, pid_t& child)
 {
     int pipeFds[2];
     if (::pipe2 (pipeFds, O_CLOEXEC) != 0)
@@ -37,7 +37,7 @@ int runAndKill (const std::string& target, bool waitForFirstSave, std::chrono::m
     std::string program = VOROVI_PRESET_SAVER;
     std::string argument = target;
     char* argv[] = { program.data(), argument.data(), nullptr };
-    pid_t child = 0;
+    child = 0;
     const int spawned = posix_spawn (&child, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy (&actions);
     ::close (pipeFds[1]);
@@ -66,6 +66,15 @@ int runAndKill (const std::string& target, bool waitForFirstSave, std::chrono::m
 
     return WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL ? saves : -1;
 }
+
+std::vector<std::string> temporaryFiles (const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator (folder))
+        if (const auto name = entry.path().filename().string(); name.find (".tmp-") != std::string::npos)
+            names.push_back (name);
+    return names;
+}
 } // namespace
 
 TEST (PresetCrashSafety, KilledWhileSavingTheTargetIsAlwaysOneCompletePreset)
@@ -83,7 +92,8 @@ TEST (PresetCrashSafety, KilledWhileSavingTheTargetIsAlwaysOneCompletePreset)
 
     for (int kill = 0; kill < 200; ++kill)
     {
-        const int saves = runAndKill (target, kill % 4 != 0, std::chrono::microseconds (delayUs (random)));
+        pid_t saver = 0;
+        const int saves = runAndKill (target, kill % 4 != 0, std::chrono::microseconds (delayUs (random)), saver);
         ASSERT_GE (saves, 0) << "the saver did not run or ended on its own (kill " << kill << ")";
         totalSaves += saves;
 
@@ -95,7 +105,15 @@ TEST (PresetCrashSafety, KilledWhileSavingTheTargetIsAlwaysOneCompletePreset)
 
         PresetRecord record;
         ASSERT_TRUE (parsePreset (contents, "Do2v", record).succeeded());
+
+        // A saver that completed a save had removed, as it began, what the savers killed before it
+        // left: only its own temporary file may remain.
+        for (const auto& name : saves > 0 ? temporaryFiles (folder.path) : std::vector<std::string> {})
+            EXPECT_TRUE (name.starts_with ("Crash Test.kvpreset.tmp-" + std::to_string (saver) + "-")) << "kill " << kill << ": " << name;
     }
+
+    ASSERT_TRUE (writeFileAtomically (target, versions[0]));
+    EXPECT_EQ (temporaryFiles (folder.path), std::vector<std::string> {});
 
     // Both versions must have been written for the test to mean anything.
     EXPECT_GT (totalSaves, 0);

@@ -223,7 +223,7 @@ TEST (PresetHeaderReader, LeavesThePositionAfterTheNameLine)
     EXPECT_EQ (product, "Other");
 }
 
-TEST (PresetWriter, WritesTheDocumentedText)
+TEST (PresetWriter, WritesValuesAsFloatBitsInHexAndEscapesExtraBytes)
 {
     const PresetRecord record { "Do2v", "Warm Vocal", { { "threshold", 1.0f }, { "ratio", -2.5f } },
                                 { { "note", std::string ("\n\r\\\x01\x7F\xE9 ok") } } };
