@@ -146,7 +146,7 @@ TEST (GrDisplayHistoryTest, FedByARealEngineTheDisplayShowsItsReduction)
                 buffer.setSample (1, s, v);
             }
             engine.process (buffer, nullptr, params);
-            display.pushSample (engine.inputPeakDb, engine.gainReductionDb);
+            display.pushSample (engine.blockMeters.read().inputPeakDb, engine.blockMeters.read().gainReductionDb);
             display.setBypassed (false);
             display.setThreshold (params.threshold, true);
             display.tickNeedle (1000.0f / 60.0f);
@@ -156,9 +156,9 @@ TEST (GrDisplayHistoryTest, FedByARealEngineTheDisplayShowsItsReduction)
     runFrames (120, 0.5f);
     EXPECT_EQ (display.getSampleCount(), 120);
     EXPECT_NEAR (display.getInputHistory (0), -6.02f, 0.1f);
-    EXPECT_GT (engine.gainReductionDb, 3.0f);
-    EXPECT_NEAR (display.getNeedleDb(), engine.gainReductionDb, 0.5f);
-    EXPECT_NEAR (display.getGrHistory (0), engine.gainReductionDb, 0.5f);
+    EXPECT_GT (engine.blockMeters.read().gainReductionDb, 3.0f);
+    EXPECT_NEAR (display.getNeedleDb(), engine.blockMeters.read().gainReductionDb, 0.5f);
+    EXPECT_NEAR (display.getGrHistory (0), engine.blockMeters.read().gainReductionDb, 0.5f);
 
     // Silence: the input history and the needle fall away; the marker keeps the peak a while.
     const auto peak = display.getPeakHoldDb();
