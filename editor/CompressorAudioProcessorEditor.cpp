@@ -11,14 +11,26 @@
 namespace
 {
 // The mode the window opens in decides the ATTACK and RELEASE feels it starts with.
-int modeOf (CompressorAudioProcessor& p)
+CompressorMode modeOf (CompressorAudioProcessor& p)
 {
-    return static_cast<int> (p.apvts.getRawParameterValue ("mode")->load());
+    return compui::modeOfValue (p.apvts.getRawParameterValue (ParamIds::mode)->load());
 }
 
 juce::RangedAudioParameter& parameterOf (CompressorAudioProcessor& p, const char* id)
 {
     return *p.apvts.getParameter (id);
+}
+
+double defaultOf (CompressorAudioProcessor& p, const char* id)
+{
+    const auto& parameter = parameterOf (p, id);
+    return static_cast<double> (parameter.convertFrom0to1 (parameter.getDefaultValue()));
+}
+
+// A knob on a parameter, resetting to the parameter's own default.
+compui::PrecisionKnob knobOn (CompressorAudioProcessor& p, const char* id, const char* title, bool utility)
+{
+    return { p.apvts, id, title, defaultOf (p, id), compui::makeKnobFeel (id, modeOf (p)), utility };
 }
 } // namespace
 
@@ -31,21 +43,21 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
 CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
-      modeSelector (parameterOf (p, "mode"), { "FET", "OPTO", "TUBE", "CLEAN" }, false, {}),
+      modeSelector (parameterOf (p, ParamIds::mode), { "FET", "OPTO", "TUBE", "CLEAN" }, false, {}),
       presetManager (p.makePresetConfig(), this),
-      inputKnob (p.apvts, "input", "INPUT", 0.0, compui::makeKnobFeel ("input", modeOf (p)), false),
-      thresholdKnob (p.apvts, "threshold", "THRESHOLD", -18.0, compui::makeKnobFeel ("threshold", modeOf (p)), false),
-      peakReductionKnob (p.apvts, "peakReduction", "PEAK REDUCTION", 40.0, compui::makeKnobFeel ("peakReduction", modeOf (p)), false),
-      ratioKnob (p.apvts, "ratio", "RATIO", 4.0, compui::makeKnobFeel ("ratio", modeOf (p)), false),
-      kneeKnob (p.apvts, "knee", "KNEE", 6.0, compui::makeKnobFeel ("knee", modeOf (p)), false),
-      attackKnob (p.apvts, "attack", "ATTACK", 35.0, compui::makeAttackFeel (modeOf (p)), false),
-      releaseKnob (p.apvts, "release", "RELEASE", 50.0, compui::makeReleaseFeel (modeOf (p)), false),
-      mixKnob (p.apvts, "mix", "MIX", 100.0, compui::makeKnobFeel ("mix", modeOf (p)), false),
-      outputKnob (p.apvts, "output", "OUTPUT", 0.0, compui::makeKnobFeel ("output", modeOf (p)), false),
-      fetRatioSelector (parameterOf (p, "fetRatio"), { "4:1", "8:1", "12:1", "20:1", "ALL" }, true, "RATIO"),
-      scHpfKnob (p.apvts, "scHpf", "SC HPF", 20.0, compui::makeKnobFeel ("scHpf", modeOf (p)), true),
-      linkKnob (p.apvts, "link", "LINK", 100.0, compui::makeKnobFeel ("link", modeOf (p)), true),
-      lineFeel (compui::makeLineFeel()),
+      inputKnob (knobOn (p, ParamIds::input, "INPUT", false)),
+      thresholdKnob (knobOn (p, ParamIds::threshold, "THRESHOLD", false)),
+      peakReductionKnob (knobOn (p, ParamIds::peakReduction, "PEAK REDUCTION", false)),
+      ratioKnob (knobOn (p, ParamIds::ratio, "RATIO", false)),
+      kneeKnob (knobOn (p, ParamIds::knee, "KNEE", false)),
+      attackKnob (knobOn (p, ParamIds::attack, "ATTACK", false)),
+      releaseKnob (knobOn (p, ParamIds::release, "RELEASE", false)),
+      mixKnob (knobOn (p, ParamIds::mix, "MIX", false)),
+      outputKnob (knobOn (p, ParamIds::output, "OUTPUT", false)),
+      fetRatioSelector (parameterOf (p, ParamIds::fetRatio), { "4:1", "8:1", "12:1", "20:1", "ALL" }, true, "RATIO"),
+      scHpfKnob (knobOn (p, ParamIds::scHpf, "SC HPF", true)),
+      linkKnob (knobOn (p, ParamIds::link, "LINK", true)),
+      lineFeel (compui::makeLineFeel (defaultOf (p, ParamIds::threshold))),
       vblankAttachment (this, [this] { onVBlank (frameWatchdog.nowSeconds()); }),
       updateNotice (juce::String (p.makePresetConfig().pluginCode), JucePlugin_VersionString)
 {
@@ -80,7 +92,7 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
     addAndMakeVisible (presetBox);
 
     bypassButton.setClickingTogglesState (true);
-    bypassAttachment = makeButtonAttachment (processorRef.apvts, "bypass", bypassButton);
+    bypassAttachment = makeButtonAttachment (processorRef.apvts, ParamIds::bypass, bypassButton);
     addAndMakeVisible (bypassButton);
 
     optionsButton.onClick = [this] { onOptionsClicked(); };
@@ -117,22 +129,22 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
                                       static_cast<juce::Component*> (&extScButton), static_cast<juce::Component*> (&listenButton),
                                       static_cast<juce::Component*> (&autoGainButton), static_cast<juce::Component*> (&autoReleaseButton) })
         compui::BackdropCachedImage::bufferComponent (*control);
-    extScAttachment = makeButtonAttachment (processorRef.apvts, "extSc", extScButton);
-    listenAttachment = makeButtonAttachment (processorRef.apvts, "scListen", listenButton);
-    autoGainAttachment = makeButtonAttachment (processorRef.apvts, "autoGain", autoGainButton);
-    autoReleaseAttachment = makeButtonAttachment (processorRef.apvts, "autoRelease", autoReleaseButton);
+    extScAttachment = makeButtonAttachment (processorRef.apvts, ParamIds::extSc, extScButton);
+    listenAttachment = makeButtonAttachment (processorRef.apvts, ParamIds::scListen, listenButton);
+    autoGainAttachment = makeButtonAttachment (processorRef.apvts, ParamIds::autoGain, autoGainButton);
+    autoReleaseAttachment = makeButtonAttachment (processorRef.apvts, ParamIds::autoRelease, autoReleaseButton);
 
     auto& state = processorRef.apvts;
-    modeValue = state.getRawParameterValue ("mode");
-    bypassValue = state.getRawParameterValue ("bypass");
-    thresholdValue = state.getRawParameterValue ("threshold");
-    autoReleaseValue = state.getRawParameterValue ("autoRelease");
-    fetRatioValue = state.getRawParameterValue ("fetRatio");
+    modeValue = state.getRawParameterValue (ParamIds::mode);
+    bypassValue = state.getRawParameterValue (ParamIds::bypass);
+    thresholdValue = state.getRawParameterValue (ParamIds::threshold);
+    autoReleaseValue = state.getRawParameterValue (ParamIds::autoRelease);
+    fetRatioValue = state.getRawParameterValue (ParamIds::fetRatio);
 
     attachThresholdLine();
 
     thresholdEntry = std::make_unique<rarozed::ui::ParameterValueEntry> (
-        parameterOf (processorRef, "threshold"), "THRESHOLD BELOW VIEW",
+        parameterOf (processorRef, ParamIds::threshold), "THRESHOLD BELOW VIEW",
         "The threshold is below the visible input-history area. Type a dB value or use the wheel to adjust it.");
     thresholdEntry->setComponentID ("threshold-preview");
     thresholdEntry->setFeel (lineFeel);
@@ -193,9 +205,9 @@ CompressorAudioProcessorEditor::~CompressorAudioProcessorEditor()
     presetBox.onChange = nullptr;
 }
 
-int CompressorAudioProcessorEditor::currentMode() const
+CompressorMode CompressorAudioProcessorEditor::currentMode() const
 {
-    return static_cast<int> (modeValue->load());
+    return compui::modeOfValue (modeValue->load());
 }
 
 bool CompressorAudioProcessorEditor::isFetAllNow() const

@@ -9,6 +9,7 @@
 #include "editor/SeparatorLine.h"
 #include "editor/ShowingCheck.h"
 #include "editor/UpdateNotice.h"
+#include "engine/ParameterIds.h"
 #include "engine/CompressorAudioProcessor.h"
 #include "presets/PresetComboBox.h"
 #include "presets/PresetManager.h"
@@ -28,6 +29,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 // A button bound to a parameter by ID; an ID that names no parameter leaves the button unbound.
 std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
@@ -57,7 +59,7 @@ public:
     void tickFrame (float dtMs);
 
     // Keyboard actions, each one host gesture.
-    void setMode (int modeIndex);
+    void setMode (CompressorMode mode);
     void toggleBypass();
     void showShortcutSheet();
 
@@ -109,7 +111,7 @@ public:
     std::atomic<float>* autoReleaseValue = nullptr;
     std::atomic<float>* fetRatioValue = nullptr;
 
-    int lastMode = -1;
+    std::optional<CompressorMode> lastMode; // none until the first applyMode
     bool lastFetAll = false;
     int lastProgram = 0;
     float uiScale = 1.0f;
@@ -130,7 +132,7 @@ private:
     juce::Image windowImage; // paintWindow's drawing once the opening animation is over
     bool windowImageStale = true;
 
-    int currentMode() const;
+    CompressorMode currentMode() const;
     bool isFetAllNow() const;
 
     void attachThresholdLine();
@@ -154,8 +156,16 @@ private:
     void onLineDragEnd();
     void onLineWheel (int steps, bool fine);
 
-    // Ends the threshold editors other than the source: 0 the knob, 1 the value box, 2 the line.
-    void cancelOtherThresholdEdits (int source);
+    // The three editors of the threshold, of which only one is active at a time.
+    enum class ThresholdEditor
+    {
+        knob,
+        valueBox,
+        line
+    };
+
+    // Ends the threshold editors other than the source.
+    void cancelOtherThresholdEdits (ThresholdEditor source);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorAudioProcessorEditor)
 };

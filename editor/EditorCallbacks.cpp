@@ -29,7 +29,7 @@ void CompressorAudioProcessorEditor::onPresetChosen()
 
 void CompressorAudioProcessorEditor::attachThresholdLine()
 {
-    auto* threshold = processorRef.apvts.getParameter ("threshold");
+    auto* threshold = processorRef.apvts.getParameter (ParamIds::threshold);
     if (threshold == nullptr)
         return;
 
@@ -43,13 +43,13 @@ void CompressorAudioProcessorEditor::attachThresholdLine()
     grDisplay.onWheel = [this] (int steps, bool fine) { onLineWheel (steps, fine); };
 }
 
-void CompressorAudioProcessorEditor::cancelOtherThresholdEdits (int source)
+void CompressorAudioProcessorEditor::cancelOtherThresholdEdits (ThresholdEditor source)
 {
-    if (source != 0)
+    if (source != ThresholdEditor::knob)
         thresholdKnob.endInteraction();
-    if (source != 1 && thresholdEntry != nullptr)
+    if (source != ThresholdEditor::valueBox && thresholdEntry != nullptr)
         compui::endValueBoxEdit (*thresholdEntry);
-    if (source != 2)
+    if (source != ThresholdEditor::line)
     {
         grDisplay.endDrag();
         lineCoalescer.flush();
@@ -58,17 +58,17 @@ void CompressorAudioProcessorEditor::cancelOtherThresholdEdits (int source)
 
 void CompressorAudioProcessorEditor::onThresholdKnobInteraction()
 {
-    cancelOtherThresholdEdits (0);
+    cancelOtherThresholdEdits (ThresholdEditor::knob);
 }
 
 void CompressorAudioProcessorEditor::onThresholdEntryInteraction()
 {
-    cancelOtherThresholdEdits (1);
+    cancelOtherThresholdEdits (ThresholdEditor::valueBox);
 }
 
 void CompressorAudioProcessorEditor::onLineDragStart()
 {
-    cancelOtherThresholdEdits (2);
+    cancelOtherThresholdEdits (ThresholdEditor::line);
     lineCoalescer.flush(); // a wheel series on the line ends before the drag's own gesture
     if (thresholdLineAttachment == nullptr)
         return;
@@ -93,7 +93,7 @@ void CompressorAudioProcessorEditor::onLineDragEnd()
 
 void CompressorAudioProcessorEditor::onLineWheel (int steps, bool fine)
 {
-    cancelOtherThresholdEdits (2);
+    cancelOtherThresholdEdits (ThresholdEditor::line);
     grDisplay.endDrag();
     lineCoalescer.step (steps, lineFeel, fine);
 }

@@ -1,6 +1,7 @@
 #include "editor/CompressorAudioProcessorEditor.h"
 
 #include "editor/EditorValueBox.h"
+#include "editor/ModePresentation.h"
 #include "platform/QueuedWindowEvents.h"
 
 #include <algorithm>
@@ -75,8 +76,8 @@ void CompressorAudioProcessorEditor::tickFrame (float dtMs)
     grDisplay.pushSample (meters.inputPeakDb, meters.gainReductionDb);
 
     const bool bypassed = bypassValue->load() > 0.5f;
-    const int mode = currentMode();
-    const bool thresholdMode = mode == 2 || mode == 3;
+    const auto mode = currentMode();
+    const bool thresholdMode = compui::usesThreshold (mode);
     grDisplay.setBypassed (bypassed);
     grDisplay.setThreshold (thresholdValue->load(), thresholdMode);
 

@@ -13,13 +13,14 @@ struct WeightedItem
     float weight;
 };
 
-std::vector<WeightedItem> weightedItemsFor (int mode)
+std::vector<WeightedItem> weightedItemsFor (CompressorMode mode)
 {
     switch (mode)
     {
-        case 0: return { { RowItem::input, 1.25f }, { RowItem::attack, 1.0f }, { RowItem::release, 1.0f }, { RowItem::ratioSelector, 0.85f } };
-        case 1: return { { RowItem::peakReduction, 1.35f } };
-        case 2: return { { RowItem::threshold, 1.25f }, { RowItem::ratioKnob, 1.0f }, { RowItem::attack, 1.0f }, { RowItem::release, 1.0f } };
+        case CompressorMode::Fet: return { { RowItem::input, 1.25f }, { RowItem::attack, 1.0f }, { RowItem::release, 1.0f }, { RowItem::ratioSelector, 0.85f } };
+        case CompressorMode::Opto: return { { RowItem::peakReduction, 1.35f } };
+        case CompressorMode::Tube: return { { RowItem::threshold, 1.25f }, { RowItem::ratioKnob, 1.0f }, { RowItem::attack, 1.0f }, { RowItem::release, 1.0f } };
+        case CompressorMode::Clean:
         default: return { { RowItem::threshold, 1.25f }, { RowItem::ratioKnob, 1.0f }, { RowItem::knee, 1.0f }, { RowItem::attack, 1.0f }, { RowItem::release, 1.0f } };
     }
 }
@@ -52,7 +53,7 @@ juce::Rectangle<float> EditorLayout::meterAreaForDisplay (juce::Rectangle<int> m
         .toFloat();
 }
 
-EditorLayout computeEditorLayout (int width, int height, int mode, bool autoGainVisible, bool autoReleaseVisible)
+EditorLayout computeEditorLayout (int width, int height, CompressorMode mode, bool autoGainVisible, bool autoReleaseVisible)
 {
     EditorLayout layout;
     const float s = uiScaleForSize (width, height);
@@ -143,7 +144,7 @@ EditorLayout computeEditorLayout (int width, int height, int mode, bool autoGain
         for (const auto& item : items)
             weightSum += item.weight;
         const float rest = static_cast<float> (rowArea.getWidth());
-        const float unit = std::min (static_cast<float> (R (mode == 1 ? 235.0f : 165.0f)), rest / weightSum);
+        const float unit = std::min (static_cast<float> (R (mode == CompressorMode::Opto ? 235.0f : 165.0f)), rest / weightSum);
         int x = rowArea.getX() + juce::roundToInt ((rest - unit * weightSum) * 0.5f);
 
         for (const auto& item : items)

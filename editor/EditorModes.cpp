@@ -20,7 +20,7 @@ void CompressorAudioProcessorEditor::applyMode()
     // A mode change can hide the line or the threshold controls: nothing may stay half-edited.
     endThresholdEdits();
 
-    const int m = currentMode();
+    const auto m = currentMode();
     lastMode = m;
 
     const auto shown = compui::modeControls (m);
@@ -40,13 +40,9 @@ void CompressorAudioProcessorEditor::applyMode()
 
     // The time knobs' steps follow the mode's time range.
     attackKnob.endInteraction();
-    const auto attackFeel = compui::makeAttackFeel (m);
-    attackKnob.slider.setFeel (attackFeel);
-    attackKnob.valueBox.setFeel (attackFeel);
+    attackKnob.setFeel (compui::makeAttackFeel (m));
     releaseKnob.endInteraction();
-    const auto releaseFeel = compui::makeReleaseFeel (m);
-    releaseKnob.slider.setFeel (releaseFeel);
-    releaseKnob.valueBox.setFeel (releaseFeel);
+    releaseKnob.setFeel (compui::makeReleaseFeel (m));
 
     installValueFormatters();
     updateReleaseEnablement();
@@ -110,14 +106,14 @@ void CompressorAudioProcessorEditor::applyLightColour (juce::Colour light)
 void CompressorAudioProcessorEditor::updateReleaseEnablement()
 {
     // In CLEAN the automatic release replaces the knob.
-    const bool disable = currentMode() == 3 && autoReleaseValue->load() > 0.5f;
+    const bool disable = currentMode() == CompressorMode::Clean && autoReleaseValue->load() > 0.5f;
     if (releaseKnob.isEnabled() == disable)
         releaseKnob.setEnabled (! disable);
 }
 
 void CompressorAudioProcessorEditor::updateModeHelpTexts()
 {
-    const int m = currentMode();
+    const auto m = currentMode();
     lastFetAll = isFetAllNow();
 
     attackKnob.slider.setTooltip (compui::attackHelpText (m, lastFetAll));

@@ -28,10 +28,10 @@ void CompressorAudioProcessorEditor::registerShortcuts()
     shortcuts.currentSection = "VAVERAR EZOVODIDEV";
 
     const auto key = [] (int code) { return juce::KeyPress (code, juce::ModifierKeys(), 0); };
-    shortcuts.addKey (key ('1'), "FET character", [this] { setMode (0); });
-    shortcuts.addKey (key ('2'), "OPTO character", [this] { setMode (1); });
-    shortcuts.addKey (key ('3'), "TUBE character", [this] { setMode (2); });
-    shortcuts.addKey (key ('4'), "CLEAN character", [this] { setMode (3); });
+    shortcuts.addKey (key ('1'), "FET character", [this] { setMode (CompressorMode::Fet); });
+    shortcuts.addKey (key ('2'), "OPTO character", [this] { setMode (CompressorMode::Opto); });
+    shortcuts.addKey (key ('3'), "TUBE character", [this] { setMode (CompressorMode::Tube); });
+    shortcuts.addKey (key ('4'), "CLEAN character", [this] { setMode (CompressorMode::Clean); });
     shortcuts.addKey (key ('b'), "Toggle bypass", [this] { toggleBypass(); });
 
     // Gestures that belong to the display and the selectors: listed, not dispatched.
@@ -78,13 +78,13 @@ bool CompressorAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void CompressorAudioProcessorEditor::setMode (int modeIndex)
+void CompressorAudioProcessorEditor::setMode (CompressorMode target)
 {
-    auto* mode = processorRef.apvts.getParameter ("mode");
+    auto* mode = processorRef.apvts.getParameter (ParamIds::mode);
     if (mode == nullptr)
         return;
     const auto& range = mode->getNormalisableRange();
-    const auto value = range.convertTo0to1 (range.snapToLegalValue (static_cast<float> (modeIndex)));
+    const auto value = range.convertTo0to1 (range.snapToLegalValue (static_cast<float> (target)));
     if (juce::approximatelyEqual (value, mode->getValue()))
         return; // the current mode: nothing for the host to record
 
@@ -95,7 +95,7 @@ void CompressorAudioProcessorEditor::setMode (int modeIndex)
 
 void CompressorAudioProcessorEditor::toggleBypass()
 {
-    auto* bypass = processorRef.apvts.getParameter ("bypass");
+    auto* bypass = processorRef.apvts.getParameter (ParamIds::bypass);
     if (bypass == nullptr)
         return;
     bypass->beginChangeGesture();

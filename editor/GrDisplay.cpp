@@ -17,8 +17,6 @@ constexpr float lineGapAbovePanel = 6.0f + 4.0f;
 constexpr float lineGapAboveBottom = 4.0f;
 constexpr float hitBand = 6.0f;
 constexpr float fineDragSpeed = 0.25f;
-constexpr int peakHoldFrames = 30;
-constexpr float peakFallDbPerFrame = 0.18f;
 constexpr float crossfadeMs = 280.0f;
 
 // Equal within the float's relative precision; safe for negative values too.
@@ -54,8 +52,6 @@ void raise (const Callback& callback, Args... args)
 
 GrDisplay::GrDisplay()
 {
-    inputHistory.fill (-100.0f);
-    grHistory.fill (0.0f);
     rarozed::glass::setAccessibleText (*this, "Gain reduction display", "Live gain-reduction history, needle and readout");
 }
 
@@ -64,17 +60,7 @@ GrDisplay::~GrDisplay() = default;
 //==============================================================================
 void GrDisplay::pushSample (float inputDb, float grDb)
 {
-    inputFollower += (inputDb - inputFollower) * (inputDb > inputFollower ? 0.55f : 0.055f);
-    grFollower += (grDb - grFollower) * (grDb > grFollower ? 0.55f : 0.06f);
-    inputSmoothed += (inputFollower - inputSmoothed) * 0.42f;
-    grSmoothed += (grFollower - grSmoothed) * 0.42f;
-
-    inputHistory[static_cast<size_t> (writeIndex)] = inputSmoothed;
-    grHistory[static_cast<size_t> (writeIndex)] = grSmoothed;
-    latestGr = grDb;
-
-    writeIndex = (writeIndex + 1) % historySize;
-    sampleCount = std::min (sampleCount + 1, historySize);
+    model.pushSample (inputDb, grDb);
 }
 
 void GrDisplay::setBypassed (bool shouldBeBypassed)
@@ -97,36 +83,12 @@ void GrDisplay::setThreshold (float thresholdDb, bool shown)
 
 void GrDisplay::tickNeedle (float elapsedMs)
 {
-    needleDb += (latestGr - needleDb) * (latestGr > needleDb ? 0.45f : 0.1f);
-
-    if (needleDb >= peakHoldDb)
-    {
-        peakHoldDb = needleDb;
-        holdFrames = peakHoldFrames;
-    }
-    else if (holdFrames > 0)
-    {
-        --holdFrames;
-    }
-    else
-    {
-        peakHoldDb = std::max (peakHoldDb - peakFallDbPerFrame, needleDb);
-    }
+    model.tickNeedle();
 
     if (crossfade < 1.0f)
         crossfade = std::min (1.0f, crossfade + std::max (elapsedMs, 0.0f) / crossfadeMs);
 
     repaint();
-}
-
-float GrDisplay::getInputHistory (int age) const
-{
-    return inputHistory[static_cast<size_t> (((writeIndex - 1 - age) % historySize + historySize) % historySize)];
-}
-
-float GrDisplay::getGrHistory (int age) const
-{
-    return grHistory[static_cast<size_t> (((writeIndex - 1 - age) % historySize + historySize) % historySize)];
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/GrDisplayCurveRaster.h"
+#include "editor/GrDisplayModel.h"
 #include "ui-kit/ui/FeelRules.h"
 #include "ui-kit/ui/WheelAccumulator.h"
 
@@ -20,7 +21,7 @@ namespace compui
 class GrDisplay : public juce::Component, public juce::TooltipClient
 {
 public:
-    static constexpr int historySize = 480;
+    static constexpr int historySize = GrDisplayModel::historySize;
 
     // Parameters of the tinted glass panel behind everything.
     struct GlassTint
@@ -98,15 +99,10 @@ public:
     // The panel tint the display uses for a light colour.
     static GlassTint tintFor (juce::Colour light);
 
+    // The histories and the needle this display draws.
+    const GrDisplayModel& getModel() const noexcept { return model; }
+
     // State, for the owner and for checks.
-    int getSampleCount() const { return sampleCount; }
-    int getWriteIndex() const { return writeIndex; }
-    // History entries by age: 0 is the newest.
-    float getInputHistory (int age) const;
-    float getGrHistory (int age) const;
-    float getNeedleDb() const { return needleDb; }
-    float getPeakHoldDb() const { return peakHoldDb; }
-    int getHoldFrames() const { return holdFrames; }
     float getThreshold() const { return threshold; }
     bool isLineShown() const { return lineShown; }
     bool isBypassed() const { return bypassed; }
@@ -175,18 +171,7 @@ private:
     juce::Colour shownAccent() const;
     juce::Colour shownAccentLight() const;
 
-    std::array<float, historySize> inputHistory;
-    std::array<float, historySize> grHistory;
-    int writeIndex = 0;
-    int sampleCount = 0;
-    float inputFollower = -100.0f;
-    float grFollower = 0.0f;
-    float inputSmoothed = -100.0f;
-    float grSmoothed = 0.0f;
-    float latestGr = 0.0f;
-    float needleDb = 0.0f;
-    float peakHoldDb = 0.0f;
-    int holdFrames = 0;
+    GrDisplayModel model;
     juce::Colour accent { 0xff6bd9ff };
     juce::Colour accentLight { 0xff91e2ff };
     bool bypassed = false;

@@ -161,7 +161,7 @@ void GrDisplay::paint (juce::Graphics& g)
     if (! paintUnderCachedShadow (g, brightness))
     {
         drawBackgroundLayer (g, brightness);
-        if (sampleCount >= 3)
+        if (model.getSampleCount() >= 3)
         {
             drawInputCurve (g);
             drawReductionCurve (g);
@@ -216,10 +216,11 @@ void GrDisplay::drawDialShadow (juce::Graphics& g)
 void GrDisplay::buildHistoryPath (juce::Path& path, bool gainReduction) const
 {
     path.clear();
-    const auto n = sampleCount;
+    const auto n = model.getSampleCount();
+    const auto writeIndex = model.getWriteIndex();
     const auto w = static_cast<float> (getWidth());
     const auto spacing = w / static_cast<float> (historySize - 1);
-    const auto& values = gainReduction ? grHistory : inputHistory;
+    const auto& values = gainReduction ? model.grRing() : model.inputRing();
 
     const auto point = [&] (int i)
     {
@@ -256,7 +257,7 @@ juce::ColourGradient GrDisplay::reductionFillGradient() const
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
     const auto accentColour = shownAccent();
-    const auto depth = std::max (juce::jlimit (0.0f, 24.0f, peakHoldDb) * 0.36f * h / 24.0f, 26.0f);
+    const auto depth = std::max (juce::jlimit (0.0f, 24.0f, model.getPeakHoldDb()) * 0.36f * h / 24.0f, 26.0f);
     const auto q = juce::jlimit (0.5f, 0.97f, (depth - 20.0f) / depth);
     juce::ColourGradient fill (accentColour.withAlpha (0.0f), w * 0.5f, 0.0f, alpha (shownAccentLight(), 0.32f * glow),
                                w * 0.5f, depth, false);
@@ -276,7 +277,7 @@ void GrDisplay::drawInputCurve (juce::Graphics& g)
     buildHistoryPath (inputCurve, false);
     areaPath = inputCurve;
     areaPath.lineTo (w, h);
-    areaPath.lineTo (w - static_cast<float> (sampleCount - 1) * spacing, h);
+    areaPath.lineTo (w - static_cast<float> (model.getSampleCount() - 1) * spacing, h);
     areaPath.closeSubPath();
     g.setGradientFill (inputFillGradient());
     g.fillPath (areaPath);
@@ -320,7 +321,7 @@ void GrDisplay::drawReductionCurve (juce::Graphics& g)
     buildHistoryPath (grCurve, true);
     areaPath = grCurve;
     areaPath.lineTo (w, 0.0f);
-    areaPath.lineTo (w - static_cast<float> (sampleCount - 1) * spacing, 0.0f);
+    areaPath.lineTo (w - static_cast<float> (model.getSampleCount() - 1) * spacing, 0.0f);
     areaPath.closeSubPath();
     g.setGradientFill (reductionFillGradient());
     g.fillPath (areaPath);
@@ -341,7 +342,7 @@ void GrDisplay::drawDial (juce::Graphics& g)
     const auto lightColourShown = shownAccentLight();
 
     // Arc of the current reduction.
-    const auto f = dialFraction (needleDb);
+    const auto f = dialFraction (model.getNeedleDb());
     const auto angle = (2.0f * f - 1.0f) * dialHalfSweep;
     if (f > 0.004f && r > 1.0f)
     {
@@ -383,9 +384,9 @@ void GrDisplay::drawDial (juce::Graphics& g)
                     juce::Justification::centred, false);
     }
 
-    if (peakHoldDb > 0.05f)
+    if (model.getPeakHoldDb() > 0.05f)
     {
-        const auto peakAngle = needleAngle (peakHoldDb);
+        const auto peakAngle = needleAngle (model.getPeakHoldDb());
         g.setColour (alpha (lightColourShown, 0.9f * glow));
         g.drawLine (juce::Line<float> (dialPoint (peakAngle, r + 2.0f), dialPoint (peakAngle, r - 8.0f)), 2.0f);
     }
@@ -410,7 +411,7 @@ void GrDisplay::drawReadout (juce::Graphics& g)
     const juce::Rectangle<float> box (gaugeCentreX - 150.0f * s, gaugeCentreY - 0.3f * gaugeRadius - 28.0f * s,
                                       300.0f * s, 56.0f * s);
 
-    const auto number = formatReadout (needleDb);
+    const auto number = formatReadout (model.getNeedleDb());
     const juce::String unit ("DB");
     const auto numberFont = rarozed::glass::kitFont (52.0f * t, false);
     const auto unitFont = rarozed::glass::kitFontKerned (12.0f * t, 0.1f, true);

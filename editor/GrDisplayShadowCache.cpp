@@ -189,12 +189,12 @@ bool GrDisplay::paintUnderCachedShadow (juce::Graphics& g, float brightness)
 
     // Images are drawn at the current opacity, which every colour change resets.
     g.setOpacity (1.0f);
-    const auto& shown = sampleCount < 3 ? shadedBackground : frame;
-    if (sampleCount >= 3)
+    const auto& shown = model.getSampleCount() < 3 ? shadedBackground : frame;
+    if (model.getSampleCount() >= 3)
         composeCurves();
     if (! (juce::approximatelyEqual (renderScale, 1.0f) && drawImageDirect (g, shown, {})))
         g.drawImageTransformed (shown, juce::AffineTransform::scale (1.0f / renderScale));
-    if (sampleCount >= 3 && isLineOnScale())
+    if (model.getSampleCount() >= 3 && isLineOnScale())
         drawThresholdLabel (g, true);
     return true;
 }

@@ -1,5 +1,11 @@
 #include "editor/ModePresentation.h"
 
+#include "editor/ValueTexts.h"
+#include "engine/TimeCurves.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace compui
 {
 namespace
@@ -9,16 +15,128 @@ juce::String help (const char* label, const char* description)
 {
     return makeHelpText (juce::String::fromUTF8 (label), juce::String::fromUTF8 (description));
 }
-} // namespace
 
-juce::Colour modeLightColour (int mode)
+juce::String help (const char* label, const juce::String& description)
+{
+    return makeHelpText (juce::String::fromUTF8 (label), description);
+}
+
+juce::String enDash() { return juce::String::charToString (static_cast<juce::juce_wchar> (0x2013)); }
+juce::String times() { return juce::String::charToString (static_cast<juce::juce_wchar> (0x00d7)); }
+
+enum class TimeUnit { microseconds, milliseconds, seconds };
+
+TimeUnit unitOf (float seconds)
+{
+    if (seconds < 0.001f)
+        return TimeUnit::microseconds;
+    return seconds < 1.0f ? TimeUnit::milliseconds : TimeUnit::seconds;
+}
+
+juce::String unitName (TimeUnit unit)
+{
+    switch (unit)
+    {
+        case TimeUnit::microseconds: return juce::String::charToString (static_cast<juce::juce_wchar> (0x00b5)) + "s";
+        case TimeUnit::milliseconds: return "ms";
+        case TimeUnit::seconds:
+        default:                     return "s";
+    }
+}
+
+// Three significant digits at most, without trailing zeros: 0.02, 0.5, 14, 1.1, 660.
+juce::String shortNumber (double value)
+{
+    if (! (value > 0.0))
+        return "0";
+    const int decimals = std::max (0, 2 - static_cast<int> (std::floor (std::log10 (value))));
+    auto text = withDecimals (value, decimals);
+    if (text.containsChar ('.'))
+        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+    return text;
+}
+
+juce::String timeText (float seconds, TimeUnit unit)
+{
+    const auto t = static_cast<double> (seconds);
+    switch (unit)
+    {
+        case TimeUnit::microseconds: return shortNumber (t * 1000000.0);
+        case TimeUnit::milliseconds: return shortNumber (t * 1000.0);
+        case TimeUnit::seconds:
+        default:                     return shortNumber (t);
+    }
+}
+
+// OPTO has no time knobs on screen; its texts are CLEAN's.
+CompressorMode timeTextMode (CompressorMode mode)
+{
+    return mode == CompressorMode::Fet || mode == CompressorMode::Tube ? mode : CompressorMode::Clean;
+}
+
+juce::String characterName (CompressorMode mode)
 {
     switch (mode)
     {
-        case 1: return juce::Colour (0xFFF2C14Eu);
-        case 2: return juce::Colour (0xFFFF9D45u);
-        case 3: return juce::Colour (0xFF6BD9FFu);
-        default: return juce::Colour (0xFFFF4A2Bu);
+        case CompressorMode::Fet:   return "FET";
+        case CompressorMode::Opto:  return "OPTO";
+        case CompressorMode::Tube:  return "TUBE";
+        case CompressorMode::Clean:
+        default:                    return "CLEAN";
+    }
+}
+
+// How much shorter every ratio button in makes FET's times: 0.7 for attack, 0.6 for release.
+juce::String allFactor (TimeCurve curve)
+{
+    const auto all = static_cast<double> (curve (CompressorMode::Fet, 1.0f, FetRatio::All));
+    const auto single = static_cast<double> (curve (CompressorMode::Fet, 1.0f, FetRatio::Ratio4));
+    return shortNumber (all / single);
+}
+
+// A time knob's help text: its span on the character's curve; FET ALL's set against plain FET's.
+juce::String timeHelpText (const char* label, const char* what, TimeCurve curve, CompressorMode mode, bool fetAll,
+                           bool programDependentInFet)
+{
+    const auto span = [curve] (CompressorMode m, int ratio)
+    { return timeRangeText (curve (m, 0.0f, ratio), curve (m, 1.0f, ratio)); };
+    const juce::String fetNote = programDependentInFet ? ", program-dependent" : "";
+
+    auto text = juce::String (what) + "; ";
+    if (mode == CompressorMode::Fet && fetAll)
+    {
+        text << span (CompressorMode::Fet, FetRatio::All) << " in FET ALL (ALL runs " << allFactor (curve) << times()
+             << " the " << span (CompressorMode::Fet, FetRatio::Ratio4) << " range)" << fetNote;
+    }
+    else
+    {
+        const auto shown = timeTextMode (mode);
+        text << span (shown, FetRatio::Ratio4) << " in " << characterName (shown)
+             << (shown == CompressorMode::Fet ? fetNote : juce::String());
+    }
+    return help (label, text + ". Double-click resets");
+}
+} // namespace
+
+CompressorMode modeOfValue (float rawModeValue)
+{
+    return static_cast<CompressorMode> (static_cast<int> (rawModeValue));
+}
+
+bool usesThreshold (CompressorMode mode)
+{
+    return mode == CompressorMode::Tube || mode == CompressorMode::Clean;
+}
+
+juce::Colour modeLightColour (CompressorMode mode)
+{
+    switch (mode)
+    {
+        case CompressorMode::Opto:  return juce::Colour (0xFFF2C14Eu);
+        case CompressorMode::Tube:  return juce::Colour (0xFFFF9D45u);
+        case CompressorMode::Clean: return juce::Colour (0xFF6BD9FFu);
+        case CompressorMode::Fet:
+        default:                    return juce::Colour (0xFFFF4A2Bu);
     }
 }
 
@@ -27,26 +145,26 @@ juce::Colour lighterTint (juce::Colour light)
     return light.brighter (0.35f);
 }
 
-ModeControls modeControls (int mode)
+ModeControls modeControls (CompressorMode mode)
 {
-    const bool thresholdModes = mode == 2 || mode == 3;
+    const bool thresholdModes = usesThreshold (mode);
     ModeControls c {};
-    c.input = mode == 0;
+    c.input = mode == CompressorMode::Fet;
     c.threshold = thresholdModes;
-    c.peakReduction = mode == 1;
+    c.peakReduction = mode == CompressorMode::Opto;
     c.ratioKnob = thresholdModes;
-    c.knee = mode == 3;
-    c.attack = mode != 1;
-    c.release = mode != 1;
-    c.ratioSelector = mode == 0;
+    c.knee = mode == CompressorMode::Clean;
+    c.attack = mode != CompressorMode::Opto;
+    c.release = mode != CompressorMode::Opto;
+    c.ratioSelector = mode == CompressorMode::Fet;
     c.autoGain = thresholdModes;
-    c.autoRelease = mode == 3;
+    c.autoRelease = mode == CompressorMode::Clean;
     return c;
 }
 
-juce::String outputTitle (int mode)
+juce::String outputTitle (CompressorMode mode)
 {
-    return mode == 1 ? "GAIN" : "OUTPUT";
+    return mode == CompressorMode::Opto ? "GAIN" : "OUTPUT";
 }
 
 juce::String makeHelpText (const juce::String& label, const std::optional<juce::String>& description)
@@ -54,43 +172,41 @@ juce::String makeHelpText (const juce::String& label, const std::optional<juce::
     return label + juce::String::fromUTF8 (" \xe2\x80\x94 ") + description.value_or (juce::String());
 }
 
-bool isFetAll (int mode, int fetRatioIndex)
+bool isFetAll (CompressorMode mode, int fetRatioIndex)
 {
-    return mode == 0 && fetRatioIndex == 4;
+    return mode == CompressorMode::Fet && fetRatioIndex == FetRatio::All;
 }
 
-juce::String attackHelpText (int mode, bool fetAll)
+juce::String timeRangeText (float shortestSeconds, float longestSeconds)
 {
-    if (mode == 0 && fetAll)
-        return help ("ATTACK", "how fast gain reduction clamps down; 14–560 µs in FET ALL (ALL runs 0.7× the 20–800 µs range). Double-click resets");
-    if (mode == 0)
-        return help ("ATTACK", "how fast gain reduction clamps down; 20–800 µs in FET. Double-click resets");
-    if (mode == 2)
-        return help ("ATTACK", "how fast gain reduction clamps down; 0.5–300 ms in TUBE. Double-click resets");
-    return help ("ATTACK", "how fast gain reduction clamps down; 0.02–300 ms in CLEAN. Double-click resets");
+    const auto longUnit = unitOf (longestSeconds);
+    // A span reaching into seconds names each end's unit; shorter spans share the longer end's.
+    if (longUnit == TimeUnit::seconds && unitOf (shortestSeconds) != TimeUnit::seconds)
+        return timeText (shortestSeconds, unitOf (shortestSeconds)) + " " + unitName (unitOf (shortestSeconds)) + enDash()
+               + timeText (longestSeconds, longUnit) + " " + unitName (longUnit);
+    return timeText (shortestSeconds, longUnit) + enDash() + timeText (longestSeconds, longUnit) + " " + unitName (longUnit);
 }
 
-juce::String releaseHelpText (int mode, bool fetAll)
+juce::String attackHelpText (CompressorMode mode, bool fetAll)
 {
-    if (mode == 0 && fetAll)
-        return help ("RELEASE", "recovery after the signal drops; 30–660 ms in FET ALL (ALL runs 0.6× the 50 ms–1.1 s range), program-dependent. Double-click resets");
-    if (mode == 0)
-        return help ("RELEASE", "recovery after the signal drops; 50 ms–1.1 s in FET, program-dependent. Double-click resets");
-    if (mode == 2)
-        return help ("RELEASE", "recovery after the signal drops; 5 ms–10 s in TUBE. Double-click resets");
-    return help ("RELEASE", "recovery after the signal drops; 5 ms–4 s in CLEAN. Double-click resets");
+    return timeHelpText ("ATTACK", "how fast gain reduction clamps down", attackTimeSeconds, mode, fetAll, false);
 }
 
-juce::String ratioHelpText (int mode)
+juce::String releaseHelpText (CompressorMode mode, bool fetAll)
 {
-    if (mode == 2)
+    return timeHelpText ("RELEASE", "recovery after the signal drops", releaseTimeSeconds, mode, fetAll, true);
+}
+
+juce::String ratioHelpText (CompressorMode mode)
+{
+    if (mode == CompressorMode::Tube)
         return help ("RATIO", "slope of gain reduction above threshold; 1.5–10:1 in TUBE (the knob's ends hold at those limits). Double-click resets");
     return help ("RATIO", "slope of gain reduction above threshold; 1.1–20:1. Double-click resets");
 }
 
-juce::String outputHelpText (int mode)
+juce::String outputHelpText (CompressorMode mode)
 {
-    if (mode == 1)
+    if (mode == CompressorMode::Opto)
         return help ("GAIN", "makeup gain after the opto cell; ±24 dB. Double-click resets");
     return help ("OUTPUT", "output trim after compression; ±24 dB. Double-click resets");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ParameterIds.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <optional>
@@ -7,10 +9,16 @@
 namespace compui
 {
 // How the window presents each compressor character: its light, which controls it shows, and the
-// help texts that change with it. Mode 0 FET, 1 OPTO, 2 TUBE, 3 CLEAN.
+// help texts that change with it.
+
+// The character a raw "mode" value selects (the value truncated, as the engine reads it).
+CompressorMode modeOfValue (float rawModeValue);
+
+// Whether the character sets its own threshold (TUBE and CLEAN), so the display shows the line.
+bool usesThreshold (CompressorMode mode);
 
 // The character's light colour (any unknown mode lights like FET).
-juce::Colour modeLightColour (int mode);
+juce::Colour modeLightColour (CompressorMode mode);
 
 // The lighter tint of a light, drawn beside it (each channel 1 / 1.35 of the way to white).
 juce::Colour lighterTint (juce::Colour light);
@@ -21,22 +29,26 @@ struct ModeControls
     bool input, threshold, peakReduction, ratioKnob, knee, attack, release, ratioSelector, autoGain, autoRelease;
 };
 
-ModeControls modeControls (int mode);
+ModeControls modeControls (CompressorMode mode);
 
 // "GAIN" in OPTO, where the knob is the makeup after the cell; "OUTPUT" otherwise.
-juce::String outputTitle (int mode);
+juce::String outputTitle (CompressorMode mode);
 
 // A help text: the label, an em dash between spaces, the description.
 juce::String makeHelpText (const juce::String& label, const std::optional<juce::String>& description);
 
-// Whether FET runs with every ratio button in (ratio index 4).
-bool isFetAll (int mode, int fetRatioIndex);
+// Whether FET runs with every ratio button in.
+bool isFetAll (CompressorMode mode, int fetRatioIndex);
 
-// Help texts of the knobs whose description follows the mode.
-juce::String attackHelpText (int mode, bool fetAll);
-juce::String releaseHelpText (int mode, bool fetAll);
-juce::String ratioHelpText (int mode);
-juce::String outputHelpText (int mode);
+// A knob's time span as the help texts write it: "20–800 µs", "0.5–300 ms", "50 ms–1.1 s".
+juce::String timeRangeText (float shortestSeconds, float longestSeconds);
+
+// Help texts of the knobs whose description follows the mode. The time ranges are read off the
+// characters' time curves.
+juce::String attackHelpText (CompressorMode mode, bool fetAll);
+juce::String releaseHelpText (CompressorMode mode, bool fetAll);
+juce::String ratioHelpText (CompressorMode mode);
+juce::String outputHelpText (CompressorMode mode);
 
 // The fixed help texts.
 namespace helpTexts

@@ -65,11 +65,12 @@ void PrecisionKnob::CoordinatedSlider::handOverDrag()
 
 //==============================================================================
 PrecisionKnob::PrecisionKnob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
-                              const juce::String& title, double defaultValue, rarozed::ui::FeelSettings feel,
+                              const juce::String& title, double resetTo, rarozed::ui::FeelSettings feel,
                               bool isUtilityKnob)
     : placeholder (placeholderIfMissing (state, parameterId)),
       valueBox (placeholder != nullptr ? *placeholder : *state.getParameter (parameterId), title, {}),
-      utility (isUtilityKnob)
+      utility (isUtilityKnob),
+      defaultValue (resetTo)
 {
     feel.resetValue = defaultValue;
 
@@ -172,6 +173,13 @@ void PrecisionKnob::endInteraction()
     if (self == nullptr)
         return;
     slider.handOverDrag();
+}
+
+void PrecisionKnob::setFeel (rarozed::ui::FeelSettings feel)
+{
+    feel.resetValue = defaultValue;
+    slider.setFeel (feel);
+    valueBox.setFeel (feel);
 }
 
 void PrecisionKnob::visibilityChanged()

@@ -59,6 +59,9 @@ public:
     // Ends whatever the user is doing with the knob: closes the value box's text (nothing is set),
     // ends wheel and arrow series of both parts and a drag in progress.
     void endInteraction();
+    // A new feel for the slider and the value box; a double-click still resets to the knob's default.
+    void setFeel (rarozed::ui::FeelSettings feel);
+    double getDefaultValue() const noexcept { return defaultValue; }
 
     bool isUtility() const noexcept { return utility; }
     bool isBound() const noexcept { return attachment != nullptr; }
@@ -78,6 +81,7 @@ public:
 
 private:
     const bool utility;
+    const double defaultValue;
 
 public:
     // The window's scale; the editor's layout writes it before laying the knob out.

@@ -2,19 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cstdlib>
-
 namespace vorovi::platform
 {
-std::optional<std::string> getEnvironmentVariable (const char* name)
-{
-    if (name == nullptr)
-        return std::nullopt;
-    if (const char* value = std::getenv (name))
-        return std::string (value);
-    return std::nullopt;
-}
-
 std::string roamingAppDataFolder()
 {
     if (auto appData = getEnvironmentVariable ("APPDATA"); appData && ! appData->empty())
@@ -30,14 +19,5 @@ std::string userAppDataFolder()
 std::string commonAppDataFolder()
 {
     return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory).getFullPathName().toStdString();
-}
-
-std::string propertiesFolderName (const std::string& folder)
-{
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto target = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (folder);
-    if (target.isAChildOf (home))
-        return target.getRelativePathFrom (home).toStdString();
-    return target.getFullPathName().toStdString();
 }
 } // namespace vorovi::platform

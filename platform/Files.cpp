@@ -1,103 +1,16 @@
 #include "platform/Files.h"
 
+#include "platform/SystemFiles.h"
 #include "platform/Threads.h"
 
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace vorovi::platform
 {
 namespace
 {
 std::atomic<const FileCalls*> replacementCalls { nullptr };
-
-FileHandle systemCreateExclusive (const std::filesystem::path& path, CreateFileError& error)
-{
-    for (;;)
-    {
-        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-        {
-            error = CreateFileError::none;
-            return fd;
-        }
-        if (errno == EINTR)
-            continue;
-        error = errno == EEXIST ? CreateFileError::alreadyExists : CreateFileError::other;
-        return invalidFileHandle;
-    }
-}
-
-bool systemWrite (FileHandle handle, const char* data, std::size_t size, std::size_t& written)
-{
-    written = 0;
-    while (written < size)
-    {
-        const auto result = ::write (handle, data + written, size - written);
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result <= 0)
-            return false;
-        written += static_cast<std::size_t> (result);
-    }
-    return true;
-}
-
-bool systemFlush (FileHandle handle)
-{
-    while (::fsync (handle) != 0)
-        if (errno != EINTR)
-            return false;
-    return true;
-}
-
-bool systemClose (FileHandle handle)
-{
-    // Retrying close after EINTR could close a descriptor another thread just opened.
-    return ::close (handle) == 0 || errno == EINTR;
-}
-
-bool systemMove (const std::filesystem::path& from, const std::filesystem::path& to, bool replace)
-{
-    if (replace)
-        return ::rename (from.c_str(), to.c_str()) == 0;
-
-    if (::renameat2 (AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-
-    // Filesystems without a no-replace rename: a hard link fails when the target exists.
-    if (::link (from.c_str(), to.c_str()) != 0)
-        return false;
-    ::unlink (from.c_str());
-    return true;
-}
-
-bool systemFlushFolder (const std::filesystem::path& folder)
-{
-    const auto& name = folder.empty() ? std::filesystem::path (".") : folder;
-    const int fd = ::open (name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool flushed = systemFlush (fd);
-    ::close (fd);
-    return flushed;
-}
-
-bool systemRemove (const std::filesystem::path& path)
-{
-    return ::unlink (path.c_str()) == 0;
-}
-
-void systemPause (int milliseconds)
-{
-    sleepMilliseconds (milliseconds);
-}
 
 const FileCalls& active()
 {
@@ -116,8 +29,9 @@ auto call (Member member, Args&&... args)
 
 const FileCalls& systemFileCalls()
 {
-    static const FileCalls calls { systemCreateExclusive, systemWrite, systemFlush, systemClose,
-                                   systemMove,            systemFlushFolder, systemRemove, systemPause };
+    static const FileCalls calls { systemfiles::createExclusive, systemfiles::write,       systemfiles::flush,
+                                   systemfiles::close,           systemfiles::move,        systemfiles::flushFolder,
+                                   systemfiles::remove,          [] (int ms) { sleepMilliseconds (ms); } };
     return calls;
 }
 

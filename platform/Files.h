@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
@@ -8,7 +9,12 @@
 // tests to make any of them fail.
 namespace vorovi::platform
 {
+#if defined(_WIN32)
+// A Win32 file handle, held as an integer so that the invalid handle can be a constant.
+using FileHandle = std::intptr_t;
+#else
 using FileHandle = int;
+#endif
 inline constexpr FileHandle invalidFileHandle = -1;
 
 enum class CreateFileError
@@ -35,7 +41,8 @@ bool closeFile (FileHandle handle);
 // step; without it, an existing `to` makes the call fail.
 bool moveFile (const std::filesystem::path& from, const std::filesystem::path& to, bool replace);
 
-// Makes the folder's list of names (after a rename) durable.
+// Makes the folder's list of names (after a rename) durable. Where the rename itself writes
+// through (Windows), there is nothing left to do.
 bool flushFolder (const std::filesystem::path& folder);
 
 // Removes a file; false when nothing was removed.

@@ -25,14 +25,14 @@ TEST (EditorFrameTick, MetersAndDisplayFollowTheEngine)
     EXPECT_FLOAT_EQ (e.outputMeter.targetPeakDb, -9.0f);
     EXPECT_FLOAT_EQ (e.outputMeter.targetRmsDb, -15.0f);
     EXPECT_GT (e.inputMeter.getPeakDb(), -100.0f); // the meters' own ballistics moved
-    EXPECT_GT (e.grDisplay.getNeedleDb(), 0.0f); // the needle heads for the reduction
-    EXPECT_GT (e.grDisplay.getGrHistory (0), 0.0f);
+    EXPECT_GT (e.grDisplay.getModel().getNeedleDb(), 0.0f); // the needle heads for the reduction
+    EXPECT_GT (e.grDisplay.getModel().getGrHistory (0), 0.0f);
 
     // The display's input history is fed the peak, not the RMS: a few frames bring it near -12.
     for (int i = 0; i < 60; ++i)
         e.tickFrame (16.666666f);
-    EXPECT_NEAR (e.grDisplay.getInputHistory (0), -12.0f, 0.5f);
-    EXPECT_NEAR (e.grDisplay.getNeedleDb(), 6.0f, 0.1f);
+    EXPECT_NEAR (e.grDisplay.getModel().getInputHistory (0), -12.0f, 0.5f);
+    EXPECT_NEAR (e.grDisplay.getModel().getNeedleDb(), 6.0f, 0.1f);
 }
 
 // The host plays on its own thread while the window takes its frames and a knob moves on the
@@ -187,7 +187,7 @@ TEST (EditorFrameTick, AHostChangeOfTheCharacterIsAppliedOnce)
     window.settleIn (0);
 
     window.hostSets ("mode", 2.0f);
-    EXPECT_EQ (e.lastMode, 2);
+    EXPECT_EQ (e.lastMode, CompressorMode::Tube);
     EXPECT_TRUE (e.thresholdKnob.isVisible());
     EXPECT_FALSE (e.inputKnob.isVisible());
     EXPECT_TRUE (e.lightTween.isRunning()); // towards TUBE's light, animated on screen
@@ -201,16 +201,16 @@ TEST (EditorFrameTick, AHostChangeOfTheCharacterIsAppliedOnce)
         e.tickFrame (16.666666f);
     EXPECT_TRUE (e.thresholdEntry->isEditing());
     EXPECT_FALSE (e.lightTween.isRunning());
-    EXPECT_EQ (e.lightTween.getCurrent(), compui::modeLightColour (2));
+    EXPECT_EQ (e.lightTween.getCurrent(), compui::modeLightColour (CompressorMode::Tube));
 
     // FET's ratio ALL rebuilds only the time texts, and only in FET.
     const auto tubeAttackHelp = e.attackKnob.slider.getTooltip();
     window.hostSets ("fetRatio", 4.0f);
     EXPECT_EQ (e.attackKnob.slider.getTooltip(), tubeAttackHelp);
     window.hostSets ("mode", 0.0f);
-    EXPECT_EQ (e.attackKnob.slider.getTooltip(), compui::attackHelpText (0, true));
+    EXPECT_EQ (e.attackKnob.slider.getTooltip(), compui::attackHelpText (CompressorMode::Fet, true));
     window.hostSets ("fetRatio", 1.0f);
-    EXPECT_EQ (e.attackKnob.slider.getTooltip(), compui::attackHelpText (0, false));
+    EXPECT_EQ (e.attackKnob.slider.getTooltip(), compui::attackHelpText (CompressorMode::Fet, false));
     EXPECT_EQ (e.attackKnob.valueBox.getTooltip(), e.attackKnob.slider.getTooltip());
 }
 

@@ -261,3 +261,21 @@ TEST_F (ThresholdEditors, HidingTheWindowEndsEveryPendingInteraction)
     EXPECT_FALSE (editor().lineGestureOpen);
     expectOneAtATimeAndAllEnded();
 }
+
+TEST (EditorKnobs, EachResetsToItsParameterDefaultInEveryCharacter)
+{
+    EditorOnScreen window;
+    auto& e = *window.editor;
+    const std::pair<compui::PrecisionKnob*, double> knobs[] = {
+        { &e.inputKnob, 0.0 },   { &e.thresholdKnob, -18.0 }, { &e.peakReductionKnob, 40.0 }, { &e.ratioKnob, 4.0 },
+        { &e.kneeKnob, 6.0 },    { &e.attackKnob, 35.0 },     { &e.releaseKnob, 50.0 },       { &e.mixKnob, 100.0 },
+        { &e.outputKnob, 0.0 },  { &e.scHpfKnob, 20.0 },      { &e.linkKnob, 100.0 },
+    };
+    // The time knobs take a new feel with every character; the reset value stays the parameter's.
+    for (const auto mode : { CompressorMode::Tube, CompressorMode::Fet, CompressorMode::Opto, CompressorMode::Clean })
+    {
+        window.settleIn (mode);
+        for (const auto& [knob, value] : knobs)
+            EXPECT_DOUBLE_EQ (knob->slider.getDoubleClickReturnValue(), value) << knob->slider.getName() << " mode " << mode;
+    }
+}

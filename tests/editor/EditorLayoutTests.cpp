@@ -11,10 +11,10 @@ namespace
 {
 using R = juce::Rectangle<int>;
 
-EditorLayout layoutAt (int width, int height, int mode)
+EditorLayout layoutAt (int width, int height, CompressorMode mode)
 {
-    const bool autoGain = mode == 2 || mode == 3;
-    const bool autoRelease = mode == 3;
+    const bool autoGain = mode == CompressorMode::Tube || mode == CompressorMode::Clean;
+    const bool autoRelease = mode == CompressorMode::Clean;
     return computeEditorLayout (width, height, mode, autoGain, autoRelease);
 }
 
@@ -34,7 +34,7 @@ std::vector<R> controlsOf (const EditorLayout& l)
 
 TEST (EditorLayout, DefaultSizeInFetPutsEveryControlAtItsPixelBounds)
 {
-    const auto l = layoutAt (1000, 640, 0);
+    const auto l = layoutAt (1000, 640, CompressorMode::Fet);
     EXPECT_FLOAT_EQ (l.scale, 1.0f);
     EXPECT_EQ (l.header, R (0, 0, 1000, 46));
     EXPECT_EQ (l.optionsButton, R (954, 9, 30, 28));
@@ -73,7 +73,7 @@ TEST (EditorLayout, DefaultSizeInFetPutsEveryControlAtItsPixelBounds)
 
 TEST (EditorLayout, OtherModesRearrangeTheRowAndTheStrip)
 {
-    const auto clean = layoutAt (1000, 640, 3);
+    const auto clean = layoutAt (1000, 640, CompressorMode::Clean);
     EXPECT_EQ (clean.autoGainButton, R (700, 602, 94, 28));
     EXPECT_EQ (clean.autoReleaseButton, R (598, 602, 94, 28));
     EXPECT_EQ (clean.linkKnob, R (804, 598, 180, 36)); // LINK keeps its place
@@ -88,12 +88,12 @@ TEST (EditorLayout, OtherModesRearrangeTheRowAndTheStrip)
     }
     EXPECT_TRUE (clean.rowBounds (RowItem::ratioSelector).isEmpty());
 
-    const auto opto = layoutAt (1000, 640, 1);
+    const auto opto = layoutAt (1000, 640, CompressorMode::Opto);
     EXPECT_EQ (opto.rowBounds (RowItem::peakReduction), R (203, 414, 317, 156));
     EXPECT_EQ (opto.row.size(), 3u);
 
     // An unknown mode value lays out like CLEAN.
-    EXPECT_EQ (layoutAt (1000, 640, 7).row.size(), clean.row.size());
+    EXPECT_EQ (layoutAt (1000, 640, static_cast<CompressorMode> (7)).row.size(), clean.row.size());
 }
 
 TEST (EditorLayout, ScaleFollowsTheSmallerRatioWithinItsLimits)
@@ -108,13 +108,13 @@ TEST (EditorLayout, ScaleFollowsTheSmallerRatioWithinItsLimits)
         EXPECT_FLOAT_EQ (compui::uiScaleForSize (c.width, c.height), c.scale) << c.width << " x " << c.height;
 
     // Sizes scale with the factor: the header at the smallest size is 39 high, at the largest 62.
-    EXPECT_EQ (layoutAt (840, 540, 0).header.getHeight(), 39);
-    EXPECT_EQ (layoutAt (1600, 980, 0).header.getHeight(), 62);
+    EXPECT_EQ (layoutAt (840, 540, CompressorMode::Fet).header.getHeight(), 39);
+    EXPECT_EQ (layoutAt (1600, 980, CompressorMode::Fet).header.getHeight(), 62);
 }
 
 TEST (EditorLayout, UtilityKnobsKeepTheirWidthWhenSpaceIsShort)
 {
-    const auto l = layoutAt (300, 200, 3);
+    const auto l = layoutAt (300, 200, CompressorMode::Clean);
     EXPECT_EQ (l.scHpfKnob.getWidth(), compui::scaled (l.scale, 196));
     EXPECT_EQ (l.linkKnob.getWidth(), compui::scaled (l.scale, 180));
     EXPECT_GE (l.scHpfKnob.getHeight(), 36);
@@ -130,7 +130,7 @@ TEST (EditorLayout, NoControlsOverlapAndTheUpdateIndicatorAndNoticeCoverNone)
         {
             for (int mode = 0; mode < 4; ++mode)
             {
-                const auto l = layoutAt (width, height, mode);
+                const auto l = layoutAt (width, height, static_cast<CompressorMode> (mode));
                 const auto where = std::to_string (width) + " x " + std::to_string (height) + " mode " + std::to_string (mode);
                 const auto controls = controlsOf (l);
 

@@ -31,7 +31,7 @@ float hueDistance (float a, float b)
 }
 
 // Every child where the layout tables put it, for the window's size and mode.
-void expectLaidOut (CompressorAudioProcessorEditor& e, int mode, const std::string& where)
+void expectLaidOut (CompressorAudioProcessorEditor& e, CompressorMode mode, const std::string& where)
 {
     const auto shown = compui::modeControls (mode);
     const auto l = compui::computeEditorLayout (e.getWidth(), e.getHeight(), mode, shown.autoGain, shown.autoRelease);
@@ -113,11 +113,12 @@ TEST (EditorWindow, EachCharacterAtTheDefaultSizeAndBypassed)
     struct Case
     {
         const char* name;
-        int mode;
+        CompressorMode mode;
         bool bypass;
     };
-    const Case cases[] = { { "fet", 0, false }, { "opto", 1, false }, { "tube", 2, false },
-                           { "clean", 3, false }, { "clean-bypassed", 3, true } };
+    const Case cases[] = { { "fet", CompressorMode::Fet, false }, { "opto", CompressorMode::Opto, false },
+                           { "tube", CompressorMode::Tube, false }, { "clean", CompressorMode::Clean, false },
+                           { "clean-bypassed", CompressorMode::Clean, true } };
 
     EditorOnScreen window;
     auto& e = *window.editor;
@@ -133,7 +134,7 @@ TEST (EditorWindow, EachCharacterAtTheDefaultSizeAndBypassed)
         EXPECT_EQ (e.lookAndFeel.getAccent(), light) << c.name;
         EXPECT_EQ (e.lookAndFeel.getSecondaryAccent(), compui::lighterTint (light)) << c.name;
         EXPECT_EQ (e.modeSelector.accent, light) << c.name;
-        EXPECT_EQ (e.outputKnob.titleLabel.getText(), c.mode == 1 ? "GAIN" : "OUTPUT") << c.name;
+        EXPECT_EQ (e.outputKnob.titleLabel.getText(), c.mode == CompressorMode::Opto ? "GAIN" : "OUTPUT") << c.name;
 
         const auto image = editortest::renderWindow (e, juce::String ("1000x640-") + c.name);
 
@@ -156,7 +157,7 @@ TEST (EditorWindow, EachCharacterAtTheDefaultSizeAndBypassed)
         EXPECT_EQ (bypassPixel.getBrightness() > 0.5f, c.bypass) << c.name;
 
         // The threshold box stands in for the line in TUBE and CLEAN at the default threshold.
-        EXPECT_EQ (e.thresholdEntry->isVisible(), (c.mode == 2 || c.mode == 3) && ! c.bypass) << c.name;
+        EXPECT_EQ (e.thresholdEntry->isVisible(), compui::usesThreshold (c.mode) && ! c.bypass) << c.name;
     }
 }
 
@@ -166,7 +167,7 @@ TEST (EditorWindow, SmallestAndLargestSizes)
     auto& e = *window.editor;
     for (const auto& [width, height] : { std::pair { 840, 540 }, std::pair { 1600, 980 } })
     {
-        for (const int mode : { 0, 3 })
+        for (const auto mode : { CompressorMode::Fet, CompressorMode::Clean })
         {
             e.setSize (width, height);
             window.setParameter ("mode", static_cast<float> (mode));

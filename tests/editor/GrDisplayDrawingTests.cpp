@@ -138,7 +138,7 @@ TEST (GrDisplayDrawingTest, DialScaleLabelsAndReadoutAtTwoSizes)
         display.setLightColour (tubeLight, false);
         display.setAccentColours (accent, accentLight);
         feedTable (display, -3.0f);
-        ASSERT_NEAR (display.getNeedleDb(), 3.26f, 0.001f);
+        ASSERT_NEAR (display.getModel().getNeedleDb(), 3.26f, 0.001f);
         const auto image = paintDisplay (display);
         visualtest::savePng (image, juce::String ("grdisplay-") + c.size);
 
@@ -198,7 +198,7 @@ TEST (GrDisplayDrawingTest, DialScaleLabelsAndReadoutAtTwoSizes)
             EXPECT_TRUE (labelShown (db * 0.36f * h / 24.0f)) << db;
 
         // The readout "-3.3" in bright text, its group centred on the dial; "DB" in grey after it.
-        EXPECT_EQ (GrDisplay::formatReadout (display.getNeedleDb()), "-3.3");
+        EXPECT_EQ (GrDisplay::formatReadout (display.getModel().getNeedleDb()), "-3.3");
         const juce::Rectangle<float> box (dial.cx - 150.0f * s, dial.cy - 0.3f * dial.r - 28.0f * s, 300.0f * s, 56.0f * s);
         const auto boxInt = box.getSmallestIntegerContainer();
         const auto numberFont = rarozed::glass::kitFont (52.0f * s, false);
@@ -247,7 +247,7 @@ TEST (GrDisplayDrawingTest, BypassDimsTheBackgroundGreysTheCurvesAndHidesTheLine
     }
 
     // The newest point of the reduction curve: the light accent, greyed when bypassed.
-    const auto grY = juce::roundToInt (normal.getGrHistory (0) * 0.36f * 546.0f / 24.0f);
+    const auto grY = juce::roundToInt (normal.getModel().getGrHistory (0) * 0.36f * 546.0f / 24.0f);
     const auto curveNormal = a.getPixelAt (990, grY);
     const auto curveBypassed = b.getPixelAt (990, grY);
     EXPECT_GT (curveNormal.getSaturation(), 0.3f) << visualtest::describe (curveNormal);

@@ -9,13 +9,13 @@ using rarozed::ui::FeelSettings;
 
 TEST (KnobFeel, RecordsPerKnob)
 {
-    struct Row { const char* id; int grid; double coarse, fine, origin, detent, window, reset; };
+    struct Row { const char* id; int grid; double coarse, fine, origin, detent, window; };
     const Row rows[] = {
-        { ParamIds::input, 1, 0.5, 0.1, 0, 1, 0.35, 0 },      { ParamIds::threshold, 1, 1, 0.1, 0, 1, 0.35, -18 },
-        { ParamIds::peakReduction, 1, 5, 1, 0, 0, 0, 40 },    { ParamIds::ratio, 2, 1.12, 1.025, 1, 0, 0, 4 },
-        { ParamIds::knee, 1, 1, 0.1, 0, 1, 0.35, 6 },         { ParamIds::mix, 1, 5, 1, 0, 0, 0, 100 },
-        { ParamIds::output, 1, 0.5, 0.1, 0, 1, 0.35, 0 },     { ParamIds::scHpf, 1, 10, 1, 0, 0, 0, 20 },
-        { ParamIds::link, 1, 5, 1, 0, 0, 0, 100 },
+        { ParamIds::input, 1, 0.5, 0.1, 0, 1, 0.35 },      { ParamIds::threshold, 1, 1, 0.1, 0, 1, 0.35 },
+        { ParamIds::peakReduction, 1, 5, 1, 0, 0, 0 },     { ParamIds::ratio, 2, 1.12, 1.025, 1, 0, 0 },
+        { ParamIds::knee, 1, 1, 0.1, 0, 1, 0.35 },         { ParamIds::mix, 1, 5, 1, 0, 0, 0 },
+        { ParamIds::output, 1, 0.5, 0.1, 0, 1, 0.35 },     { ParamIds::scHpf, 1, 10, 1, 0, 0, 0 },
+        { ParamIds::link, 1, 5, 1, 0, 0, 0 },
     };
     for (const auto& r : rows)
     {
@@ -26,14 +26,13 @@ TEST (KnobFeel, RecordsPerKnob)
         EXPECT_DOUBLE_EQ (feel.gridOrigin, r.origin) << r.id;
         EXPECT_DOUBLE_EQ (feel.detentInterval, r.detent) << r.id;
         EXPECT_DOUBLE_EQ (feel.detentDefaultWindow, r.window) << r.id;
-        EXPECT_DOUBLE_EQ (feel.resetValue, r.reset) << r.id;
         EXPECT_DOUBLE_EQ (feel.fineDragFactor, 0.1) << r.id;
         EXPECT_DOUBLE_EQ (feel.detentTolerance, 0.15) << r.id;
         EXPECT_DOUBLE_EQ (feel.detentDefault, 0.0) << r.id;
         EXPECT_TRUE (feel.resetOnDoubleClick) << r.id;
     }
 
-    const auto line = compui::makeLineFeel();
+    const auto line = compui::makeLineFeel (-18.0);
     const auto threshold = compui::makeKnobFeel (ParamIds::threshold, 0);
     EXPECT_EQ (line.gridKind, threshold.gridKind);
     EXPECT_DOUBLE_EQ (line.coarseStep, threshold.coarseStep);
@@ -55,17 +54,15 @@ TEST (KnobFeel, TimeKnobsStepAboutTenAndTwoPercentOfTheTimePerNotch)
         EXPECT_NEAR (release.fineStep, steps[mode][3], 1e-9) << mode;
         EXPECT_EQ (attack.gridKind, 1);
         EXPECT_DOUBLE_EQ (attack.detentInterval, 0.0);
-        EXPECT_DOUBLE_EQ (attack.resetValue, 35.0);
-        EXPECT_DOUBLE_EQ (release.resetValue, 50.0);
         EXPECT_DOUBLE_EQ (compui::makeKnobFeel (ParamIds::attack, mode).coarseStep, attack.coarseStep);
         EXPECT_DOUBLE_EQ (compui::makeKnobFeel (ParamIds::release, mode).fineStep, release.fineStep);
     }
 
     // A flat curve falls back to 5 and 1; a step never rounds to nothing.
-    const auto flat = compui::makeTimeFeel (0.01f, 0.01f, 35.0);
+    const auto flat = compui::makeTimeFeel (0.01f, 0.01f);
     EXPECT_DOUBLE_EQ (flat.coarseStep, 5.0);
     EXPECT_DOUBLE_EQ (flat.fineStep, 1.0);
-    EXPECT_DOUBLE_EQ (compui::makeTimeFeel (0.001f, 1.0e30f, 0.0).fineStep, 0.1);
+    EXPECT_DOUBLE_EQ (compui::makeTimeFeel (0.001f, 1.0e30f).fineStep, 0.1);
 }
 
 namespace

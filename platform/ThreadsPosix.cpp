@@ -1,3 +1,4 @@
+// Thread services on POSIX systems.
 #include "platform/Threads.h"
 
 #include <sched.h>

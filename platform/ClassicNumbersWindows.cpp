@@ -8,9 +8,9 @@ namespace vorovi::platform
 double strtodClassic (const char* text, char** end) noexcept
 {
     // Hosts may switch the process to a locale with a decimal comma; typed values always use ".".
-    static const locale_t classic = newlocale (LC_ALL_MASK, "C", static_cast<locale_t> (nullptr));
-    if (classic == static_cast<locale_t> (nullptr))
+    static const _locale_t classic = _create_locale (LC_ALL, "C");
+    if (classic == nullptr)
         return strtod (text, end);
-    return strtod_l (text, end, classic);
+    return _strtod_l (text, end, classic);
 }
 } // namespace vorovi::platform

@@ -1,3 +1,4 @@
+// Processes on POSIX systems.
 #include "platform/Processes.h"
 
 #include <cerrno>

@@ -1,0 +1,73 @@
+// Environment and process services on Windows.
+#include "platform/Environment.h"
+
+#include "platform/Win32.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace vorovi::platform
+{
+namespace
+{
+constexpr std::size_t maxNameChars = 127;
+
+// UTF-8 to UTF-16; empty when the bytes are not UTF-8.
+std::wstring toWide (std::string_view utf8)
+{
+    if (utf8.empty())
+        return {};
+    const auto bytes = static_cast<int> (utf8.size());
+    const int size = ::MultiByteToWideChar (CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), bytes, nullptr, 0);
+    if (size <= 0)
+        return {};
+    std::wstring wide (static_cast<std::size_t> (size), L'\0');
+    ::MultiByteToWideChar (CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), bytes, wide.data(), size);
+    return wide;
+}
+
+std::string toUtf8 (std::wstring_view wide)
+{
+    if (wide.empty())
+        return {};
+    const auto chars = static_cast<int> (wide.size());
+    const int size = ::WideCharToMultiByte (CP_UTF8, 0, wide.data(), chars, nullptr, 0, nullptr, nullptr);
+    if (size < 1)
+        return {};
+    std::string utf8 (static_cast<std::size_t> (size), '\0');
+    ::WideCharToMultiByte (CP_UTF8, 0, wide.data(), chars, utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+} // namespace
+
+std::optional<std::string> getEnvironmentVariable (const char* name)
+{
+    // The C runtime's getenv would give the text in the ANSI code page; the wide call gives it whole.
+    if (name == nullptr)
+        return std::nullopt;
+    const std::string_view nameText (name);
+    const auto wideName = toWide (nameText.substr (0, std::min (nameText.size(), maxNameChars)));
+    if (wideName.empty())
+        return std::nullopt;
+
+    const DWORD length = ::GetEnvironmentVariableW (wideName.c_str(), nullptr, 0);
+    if (length == 0)
+        return std::nullopt;
+
+    std::wstring value (length, L'\0');
+    ::SetLastError (ERROR_SUCCESS);
+    const DWORD read = ::GetEnvironmentVariableW (wideName.c_str(), value.data(), length);
+    if (read == 0)
+        return ::GetLastError() == ERROR_SUCCESS ? std::optional<std::string> (std::string()) : std::nullopt;
+    if (read >= length)
+        return std::nullopt; // it grew meanwhile
+    value.resize (read);
+    return toUtf8 (value);
+}
+
+std::string propertiesFolderName (const std::string& folder)
+{
+    // On Windows JUCE puts the file in this folder of the application-data folder as it is.
+    return folder;
+}
+} // namespace vorovi::platform
