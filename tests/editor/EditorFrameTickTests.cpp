@@ -77,7 +77,7 @@ TEST (EditorFrameTick, MetersFollowAProcessorPlayingOnItsOwnThread)
     EXPECT_GE (blocks.load(), 50);
     EXPECT_NEAR (e.inputMeter.targetPeakDb, 20.0f * std::log10 (0.5f), 0.1f);
     EXPECT_GT (e.outputMeter.targetRmsDb, -100.0f);
-    EXPECT_GT (e.grDisplay.getGrHistory (0), 1.0f); // -30 dB or -40 dB of threshold under a -6 dB sine
+    EXPECT_GT (e.grDisplay.getModel().getGrHistory (0), 1.0f); // -30 dB or -40 dB of threshold under a -6 dB sine
 }
 
 TEST (EditorFrameTick, ThresholdLineOrValueBoxByCharacterSizeAndBypass)
