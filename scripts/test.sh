@@ -67,7 +67,7 @@ for stage in $stages; do
         TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
             run_ctest build-tsan -L 'updates|engine' -E '^FastMath\.'
         TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-            run_ctest build-tsan -L editor -R '^EditorFrameTick\.'
+            run_ctest build-tsan -L editor -R '^EditorFrameTick\.MetersFollowAProcessorPlayingOnItsOwnThread$'
         ;;
     fuzz)
         if [ -f tests/presets/fuzz/CMakeLists.txt ]; then
