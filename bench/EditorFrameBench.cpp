@@ -2,6 +2,7 @@
 // window into an image with the software renderer. The window is put on the desktop (run under a
 // display, e.g. xvfb-run), because a window that is not showing skips its frame tick.
 #include "editor/CompressorAudioProcessorEditor.h"
+#include "editor/EditorProbe.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -49,7 +50,7 @@ struct WindowOnScreen
     void paintDisplayArea()
     {
         juce::Graphics g (image);
-        g.reduceClipRegion (editor->grDisplay.getBounds());
+        g.reduceClipRegion (CompressorAudioProcessorEditor::Probe (*editor).display().getBounds());
         editor->paintEntireComponent (g, true);
     }
 

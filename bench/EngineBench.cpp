@@ -4,9 +4,9 @@
 //   taskset -c 3 build/bench/engine_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only
 // The colouring characters wait, sample by sample, on a chain of dependent operations (detector,
 // curve, gain, colour and the next sample's level), so their figures follow the processor's latencies
-// more than its width. The engine picks the widest build of its sample loop that the processor runs;
-// the "_FusedBuild" cases show the one with fused multiply-add but without AVX-512's registers, the
-// "_BaselineBuild" cases the one for every x86-64 processor.
+// more than its width. Every case runs on each build of the sample loop, labelled by the build that
+// ran: "fused" (AVX2 and FMA, what the plug-in picks where the processor has it) and "baseline" (every
+// x86-64 processor). A build this processor cannot run is reported as skipped.
 
 #include "engine/CompressorEngine.h"
 #include "engine/ParameterIds.h"
@@ -36,12 +36,18 @@ juce::AudioBuffer<float> makeNoise()
     return noise;
 }
 
-void runEngine (benchmark::State& state, ParamSnapshot params, CompressorEngine::SampleLoop widest)
+void runEngine (benchmark::State& state, ParamSnapshot params, CompressorEngine::SampleLoop build)
 {
     static const auto noise = makeNoise();
     CompressorEngine engine;
-    engine.limitSampleLoop (widest);
+    engine.limitSampleLoop (build);
     engine.prepare (sampleRate, blockSize);
+    if (engine.sampleLoop() != build)
+    {
+        state.SkipWithError ((std::string ("this processor cannot run the ") + CompressorEngine::nameOf (build) + " build").c_str());
+        return;
+    }
+    state.SetLabel (CompressorEngine::nameOf (engine.sampleLoop()));
     juce::AudioBuffer<float> block (2, blockSize);
 
     int position = 0;
@@ -107,17 +113,12 @@ std::vector<Case> cases()
 }
 } // namespace
 
-// Each case runs on the engine as the processor runs it (the widest build it has), and again on
-// the narrower builds.
 int main (int argc, char** argv)
 {
     using SampleLoop = CompressorEngine::SampleLoop;
     for (const auto& c : cases())
-    {
-        benchmark::RegisterBenchmark (("BM_" + c.name).c_str(), runEngine, c.params, SampleLoop::fusedWide);
-        benchmark::RegisterBenchmark (("BM_" + c.name + "_FusedBuild").c_str(), runEngine, c.params, SampleLoop::fused);
-        benchmark::RegisterBenchmark (("BM_" + c.name + "_BaselineBuild").c_str(), runEngine, c.params, SampleLoop::baseline);
-    }
+        for (const auto build : { SampleLoop::fused, SampleLoop::baseline })
+            benchmark::RegisterBenchmark (("BM_" + c.name + "/" + CompressorEngine::nameOf (build)).c_str(), runEngine, c.params, build);
 
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,8 +1,8 @@
 // Opening the PRESETS menu: a fresh scan of the preset folder and the menu built from it, on a
 // folder of 400 presets and 1,600 other files (2,000 entries, the most one folder is examined for).
 
-#include "engine/CompressorAudioProcessor.h"
-#include "engine/FactoryPrograms.h"
+#include "plugin/CompressorAudioProcessor.h"
+#include "plugin/FactoryPrograms.h"
 #include "presets/PresetComboBox.h"
 #include "presets/PresetFormat.h"
 #include "presets/PresetManager.h"

@@ -5,7 +5,7 @@
 #include "editor/KnobFeel.h"
 #include "editor/ModePresentation.h"
 #include "editor/ValueTexts.h"
-#include "engine/FactoryPrograms.h"
+#include "plugin/FactoryPrograms.h"
 #include "ui-kit/glass/AccessibleText.h"
 
 namespace

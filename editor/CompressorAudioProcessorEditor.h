@@ -10,7 +10,7 @@
 #include "editor/ShowingCheck.h"
 #include "editor/UpdateNotice.h"
 #include "engine/ParameterIds.h"
-#include "engine/CompressorAudioProcessor.h"
+#include "plugin/CompressorAudioProcessor.h"
 #include "presets/PresetComboBox.h"
 #include "presets/PresetManager.h"
 #include "ui-kit/glass/ColourTween.h"
@@ -37,8 +37,8 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
 
 // The product's window: the four characters' controls around the gain-reduction display, the
 // header with presets, bypass and options, the bottom strip of sidechain and utility controls, all
-// refreshed once per display frame and scaled with the window. The controls are reachable as
-// members so that tests can drive them as a user would.
+// refreshed once per display frame and scaled with the window. Its parts are its own; tests reach
+// them through a Probe (EditorProbe.h), to drive them as a user would.
 class CompressorAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -58,6 +58,12 @@ public:
     void handleVBlank (double timestampSeconds);
     void tickFrame (float dtMs);
 
+    // The maker's logo, decoded once per process; null when the embedded data cannot be read.
+    static const juce::Image& getLogoImage();
+
+    class Probe;
+
+private:
     // Keyboard actions, each one host gesture.
     void setMode (CompressorMode mode);
     void toggleBypass();
@@ -68,9 +74,6 @@ public:
     void applyLightColour (juce::Colour light);
     void updateReleaseEnablement();
     void updateModeHelpTexts();
-
-    // The maker's logo, decoded once per process; null when the embedded data cannot be read.
-    static const juce::Image& getLogoImage();
 
     CompressorAudioProcessor& processorRef;
     compui::CompLookAndFeel lookAndFeel;
@@ -128,7 +131,6 @@ public:
     juce::VBlankAttachment vblankAttachment;
     compui::UpdateNotice updateNotice;
 
-private:
     juce::Image windowImage; // paintWindow's drawing once the opening animation is over
     bool windowImageStale = true;
 

@@ -6,6 +6,10 @@
  #include <immintrin.h>
 #endif
 
+// The software renderer's saved state and clip regions are the framework's insides, read here as
+// JUCE 7.0.5 has them. Another version must be read again before this file is built with it.
+static_assert (JUCE_VERSION == 0x070005, "written for the software renderer of JUCE 7.0.5");
+
 namespace compui
 {
 namespace

@@ -42,12 +42,7 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     const bool fusedRuns = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-    const bool wideRuns = fusedRuns && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl");
-    chosen = SampleLoop::baseline;
-    if (widestAllowed == SampleLoop::fusedWide && wideRuns)
-        chosen = SampleLoop::fusedWide;
-    else if (widestAllowed != SampleLoop::baseline && fusedRuns)
-        chosen = SampleLoop::fused;
+    chosen = widestAllowed == SampleLoop::fused && fusedRuns ? SampleLoop::fused : SampleLoop::baseline;
 
     const int samples = std::max (1, maximumBlockSize);
     if (dryBuffer.getNumChannels() != 2 || dryBuffer.getNumSamples() != samples)
@@ -90,6 +85,10 @@ void CompressorEngine::reset()
 void CompressorEngine::process (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain,
                                 const ParamSnapshot& params)
 {
+    // Subnormal numbers flushed to zero whoever calls: the detectors, the key filter and the tails
+    // of the sound decay into them, and they cost many times a normal number.
+    const juce::ScopedNoDenormals noDenormals;
+
     const int numSamples = main.getNumSamples();
     const int numChannels = std::min (main.getNumChannels(), 2);
     const int chunkLength = dryBuffer.getNumSamples();
@@ -191,7 +190,6 @@ MeterReadings CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, c
         {
             switch (chosen)
             {
-                case SampleLoop::fusedWide: runSamplesFusedWide<mode, channels> (io, settings, params.input, meters); break;
                 case SampleLoop::fused:     runSamplesFused<mode, channels> (io, settings, params.input, meters); break;
                 case SampleLoop::baseline:  runSamplesBaseline<mode, channels> (io, settings, params.input, meters); break;
             }
@@ -225,8 +223,7 @@ MeterReadings CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, c
 // The builds of the sample loop. Everything the loop calls is inlined into each (the lambdas are
 // marked so), so that the loop's state stays in registers and the fused builds fuse the
 // multiplications and additions of the inlined helpers too (this file is compiled with
-// -ffp-contract=fast, which changes nothing where the processor has no fused multiply-add). The
-// wide build is the fused one with twice the registers, so that less of the state is spilled.
+// -ffp-contract=fast, which changes nothing where the processor has no fused multiply-add).
 template <int mode, int channels>
 [[gnu::flatten]] void CompressorEngine::runSamplesBaseline (const ChunkIo& io, const ChunkSettings& settings, float inputDb,
                                                             ChunkMeters& meters)
@@ -237,13 +234,6 @@ template <int mode, int channels>
 template <int mode, int channels>
 [[gnu::flatten, gnu::target ("avx2,fma")]] void CompressorEngine::runSamplesFused (const ChunkIo& io, const ChunkSettings& settings,
                                                                                   float inputDb, ChunkMeters& meters)
-{
-    runSamples<mode, channels, true> (io, settings, inputDb, meters);
-}
-
-template <int mode, int channels>
-[[gnu::flatten, gnu::target ("avx2,fma,avx512f,avx512vl")]] void CompressorEngine::runSamplesFusedWide (const ChunkIo& io, const ChunkSettings& settings,
-                                                                                                       float inputDb, ChunkMeters& meters)
 {
     runSamples<mode, channels, true> (io, settings, inputDb, meters);
 }

@@ -24,24 +24,23 @@ public:
     void prepare (double newSampleRate, int maximumBlockSize);
     void reset();
 
-    // The builds of the sample loop: for every x86-64 processor, with fused multiply-add (AVX2 and
-    // FMA), and the same with the 32 vector registers of AVX-512 (which keep the loop's state out
-    // of memory). All give the same sound within -100 dBFS.
+    // The builds of the sample loop: for every x86-64 processor, and with fused multiply-add (AVX2 and
+    // FMA), chosen at prepare where the processor runs it. Every build renders the sound of the
+    // plain arithmetic within soundTolerance of full scale (-100 dBFS), sample by sample, for as
+    // long as it runs: a feedback character's chain of dependent steps must not let the builds'
+    // roundings drift apart over seconds, so steps of it that would drift stay unfused.
     enum class SampleLoop
     {
         baseline,
-        fused,
-        fusedWide
+        fused
     };
+    static constexpr float soundTolerance = 1.0e-5f;
 
     // The widest build the engine may pick where the processor runs it (by default the widest);
     // takes effect at the next prepare.
     void limitSampleLoop (SampleLoop widest) noexcept { widestAllowed = widest; }
     SampleLoop sampleLoop() const noexcept { return chosen; }
-
-    // Whether the sample loop may use fused multiply-add where the processor has it (the default).
-    void allowFusedMultiplyAdd (bool allowed) noexcept { limitSampleLoop (allowed ? SampleLoop::fusedWide : SampleLoop::baseline); }
-    bool usesFusedMultiplyAdd() const noexcept { return chosen != SampleLoop::baseline; }
+    static const char* nameOf (SampleLoop loop) noexcept { return loop == SampleLoop::fused ? "fused" : "baseline"; }
 
     // Audio thread, once per block. At most the first two channels are processed; the sidechain is
     // used only with "extSc" on. Never allocates, locks or waits.
@@ -80,14 +79,11 @@ private:
     [[gnu::flatten]] void runSamplesBaseline (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
     template <int mode, int channels>
     [[gnu::flatten, gnu::target ("avx2,fma")]] void runSamplesFused (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
-    template <int mode, int channels>
-    [[gnu::flatten, gnu::target ("avx2,fma,avx512f,avx512vl")]] void runSamplesFusedWide (const ChunkIo& io, const ChunkSettings& settings,
-                                                                                          float inputDb, ChunkMeters& meters);
 
     void applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params);
     static MeterReadings metersOf (float inPeak, double inSum, float outPeak, double outSum, double count, float reduction) noexcept;
 
-    SampleLoop widestAllowed = SampleLoop::fusedWide;
+    SampleLoop widestAllowed = SampleLoop::fused;
     SampleLoop chosen = SampleLoop::baseline;
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> dryBuffer;

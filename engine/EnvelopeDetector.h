@@ -103,13 +103,17 @@ struct DetectorLanes
     }
 
 private:
-    // Every follower moves as value = (value - input) x coefficient + input, with the coefficient
-    // chosen by whether it rises. Both results are formed and one is chosen, which keeps the
-    // comparison beside the chain of dependent operations instead of in it (and lets a fused
-    // multiply-add take each result). A follower at rest on its input stays there exactly.
+    // The activity and memory followers move as value = (value - input) x coefficient + input, with
+    // the coefficient chosen by whether it rises. Both results are formed and one is chosen, which
+    // keeps the comparison beside the chain of dependent operations instead of in it. A follower at
+    // rest on its input stays there exactly. The product is rounded before the addition, also where
+    // a fused multiply-add is at hand: these followers run for seconds towards 1 (or a steady
+    // depth), where each sum rounds the same way, and the release times they set each chunk would
+    // carry a fused build's different roundings into the sound. They are off the sample-to-sample
+    // chain, so this costs no time there.
     static Float4 follow (Float4 value, Float4 input, Float4 rises, Float4 riseCoeff, Float4 fallCoeff) noexcept
     {
         const Float4 distance = value - input;
-        return lanes::select (rises, distance * riseCoeff + input, distance * fallCoeff + input);
+        return lanes::select (rises, lanes::unfused (distance * riseCoeff) + input, lanes::unfused (distance * fallCoeff) + input);
     }
 };

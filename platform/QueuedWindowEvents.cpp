@@ -8,6 +8,10 @@
 
 #include "platform/QueuedWindowEvents.h"
 
+// The Linux event loop's internal header is the framework's insides, used here as JUCE 7.0.5 has
+// it. Another version must be read again before this file is built with it.
+static_assert (JUCE_VERSION == 0x070005, "written for the event loop of JUCE 7.0.5");
+
 namespace vorovi::platform
 {
 #if JUCE_LINUX || JUCE_BSD

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PresetConfig.h"
+#include "presets/PresetConfig.h"
 #include "presets/PresetRecord.h"
 #include "presets/PresetResult.h"
 #include "presets/PresetStore.h"

@@ -59,13 +59,14 @@ for stage in $stages; do
     tsan)
         # The update checker's threads; the engine and the processor (their meters cross to the
         # window); and the window taking frames while the processor plays on another thread. The
-        # exhaustive single-threaded sweeps of the engine's math over every float are left to the
-        # other stages: they share nothing between threads and take minutes under this sanitizer.
+        # exhaustive single-threaded sweeps of the engine's math over every float, and the preset
+        # menu's and dialogs' window tests, are left to the other stages: they share nothing between
+        # threads and take minutes under this sanitizer.
         cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DVOROVI_SANITIZE=thread -DVOROVI_BUILD_HOST_TEST=OFF
-        cmake --build build-tsan -j"$jobs" --target updates_tests engine_tests editor_tests
+        cmake --build build-tsan -j"$jobs" --target updates_tests engine_tests plugin_tests editor_tests
         TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-            run_ctest build-tsan -L 'updates|engine' -E '^FastMath\.'
+            run_ctest build-tsan -L 'updates|engine|plugin' -E '^(FastMath|PresetDialogTest|PresetMenuTest)\.'
         TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
             run_ctest build-tsan -L editor -R '^EditorFrameTick\.MetersFollowAProcessorPlayingOnItsOwnThread$'
         ;;
@@ -74,7 +75,7 @@ for stage in $stages; do
             bash tests/presets/fuzz/run.sh || status=1
         fi
         # The processor's state restore, built with clang and both sanitizers.
-        bash tests/engine/fuzz/run.sh || status=1
+        bash tests/plugin/fuzz/run.sh || status=1
         ;;
     *)
         echo "unknown stage $stage"; exit 2 ;;

@@ -19,6 +19,7 @@ namespace
 // Windows paint into images with or without alpha, depending on the screen.
 juce::Image paintWindow (CompressorAudioProcessorEditor& e, juce::Image::PixelFormat format = juce::Image::ARGB)
 {
+    const editortest::Probe probe (e);
     juce::Image image (format, e.getWidth(), e.getHeight(), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     e.paintEntireComponent (g, true);
@@ -40,6 +41,7 @@ void forEachDescendant (juce::Component& parent, const std::function<void (juce:
 // window's images are put back afterwards.
 juce::Image paintAsTheFrameworkDoes (CompressorAudioProcessorEditor& e, juce::Image::PixelFormat format = juce::Image::ARGB)
 {
+    const editortest::Probe probe (e);
     // What each child keeps: an image of itself, a copy with what lies under it, or both.
     struct Kept
     {
@@ -63,13 +65,13 @@ juce::Image paintAsTheFrameworkDoes (CompressorAudioProcessorEditor& e, juce::Im
         k.component->setBufferedToImage (k.image);
     }
 
-    const auto state = e.introState;
-    const auto elapsed = e.introElapsedMs;
-    e.introState = compui::introRunning;
-    e.introElapsedMs = 1.0e6f; // every group fully shown, nothing moved
+    const auto state = probe.introState();
+    const auto elapsed = probe.introElapsedMs();
+    probe.introState() = compui::introRunning;
+    probe.introElapsedMs() = 1.0e6f; // every group fully shown, nothing moved
     auto image = paintWindow (e, format);
-    e.introState = state;
-    e.introElapsedMs = elapsed;
+    probe.introState() = state;
+    probe.introElapsedMs() = elapsed;
     for (const auto& k : kept)
     {
         auto drawing = k.image ? std::make_unique<compui::BlitCachedImage> (*k.component) : nullptr;
@@ -111,14 +113,15 @@ TEST (EditorCachedDrawing, KeptImagesShowThePictureTheFrameworkPaints)
         { "1000x640 clean", 1000, 640, 3, {} },
         { "1000x640 fet", 1000, 640, 0, {} },
         { "1000x640 opto, bypassed", 1000, 640, 1, [] (EditorOnScreen& w) { w.hostSets ("bypass", 1.0f); } },
-        { "1000x640 tube, hovering a knob", 1000, 640, 2, [hover] (EditorOnScreen& w) { hover (w.editor->mixKnob); } },
-        { "1000x640 hovering the characters", 1000, 640, 0, [hover] (EditorOnScreen& w) { hover (w.editor->modeSelector); } },
+        { "1000x640 tube, hovering a knob", 1000, 640, 2, [hover] (EditorOnScreen& w) { hover (*w.probe().knob (ParamIds::mix)); } },
+        { "1000x640 hovering the characters", 1000, 640, 0, [hover] (EditorOnScreen& w) { hover (*w.probe().selector (ParamIds::mode)); } },
         { "840x540 fet", 840, 540, 0, {} },
         { "1600x980 clean", 1600, 980, 3, {} },
     };
 
     EditorOnScreen window;
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);

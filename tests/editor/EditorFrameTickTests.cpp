@@ -15,24 +15,25 @@ TEST (EditorFrameTick, MetersAndDisplayFollowTheEngine)
 {
     EditorOnScreen window;
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     window.settle();
 
     window.processor.engine.blockMeters.publish ({ -12.0f, -20.0f, -9.0f, -15.0f, 6.0f });
     e.tickFrame (16.666666f);
 
-    EXPECT_FLOAT_EQ (e.inputMeter.targetPeakDb, -12.0f);
-    EXPECT_FLOAT_EQ (e.inputMeter.targetRmsDb, -20.0f);
-    EXPECT_FLOAT_EQ (e.outputMeter.targetPeakDb, -9.0f);
-    EXPECT_FLOAT_EQ (e.outputMeter.targetRmsDb, -15.0f);
-    EXPECT_GT (e.inputMeter.getPeakDb(), -100.0f); // the meters' own ballistics moved
-    EXPECT_GT (e.grDisplay.getModel().getNeedleDb(), 0.0f); // the needle heads for the reduction
-    EXPECT_GT (e.grDisplay.getModel().getGrHistory (0), 0.0f);
+    EXPECT_FLOAT_EQ (probe.inputMeter().targetPeakDb, -12.0f);
+    EXPECT_FLOAT_EQ (probe.inputMeter().targetRmsDb, -20.0f);
+    EXPECT_FLOAT_EQ (probe.outputMeter().targetPeakDb, -9.0f);
+    EXPECT_FLOAT_EQ (probe.outputMeter().targetRmsDb, -15.0f);
+    EXPECT_GT (probe.inputMeter().getPeakDb(), -100.0f); // the meters' own ballistics moved
+    EXPECT_GT (probe.display().getModel().getNeedleDb(), 0.0f); // the needle heads for the reduction
+    EXPECT_GT (probe.display().getModel().getGrHistory (0), 0.0f);
 
     // The display's input history is fed the peak, not the RMS: a few frames bring it near -12.
     for (int i = 0; i < 60; ++i)
         e.tickFrame (16.666666f);
-    EXPECT_NEAR (e.grDisplay.getModel().getInputHistory (0), -12.0f, 0.5f);
-    EXPECT_NEAR (e.grDisplay.getModel().getNeedleDb(), 6.0f, 0.1f);
+    EXPECT_NEAR (probe.display().getModel().getInputHistory (0), -12.0f, 0.5f);
+    EXPECT_NEAR (probe.display().getModel().getNeedleDb(), 6.0f, 0.1f);
 }
 
 // The host plays on its own thread while the window takes its frames and a knob moves on the
@@ -101,6 +102,7 @@ TEST (EditorFrameTick, ThresholdLineOrValueBoxByCharacterSizeAndBypass)
 
     EditorOnScreen window;
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     for (const auto& c : cases)
     {
         const auto where = std::to_string (c.width) + "x" + std::to_string (c.height) + " mode " + std::to_string (c.mode)
@@ -110,8 +112,8 @@ TEST (EditorFrameTick, ThresholdLineOrValueBoxByCharacterSizeAndBypass)
         window.setParameter ("threshold", c.threshold);
         window.setParameter ("bypass", c.bypass ? 1.0f : 0.0f);
         window.settle();
-        EXPECT_EQ (e.grDisplay.isLineOnScale(), c.lineOnScale) << where;
-        EXPECT_EQ (e.thresholdEntry->isVisible(), c.boxShown) << where;
+        EXPECT_EQ (probe.display().isLineOnScale(), c.lineOnScale) << where;
+        EXPECT_EQ (probe.thresholdEntry().isVisible(), c.boxShown) << where;
     }
 }
 
@@ -119,19 +121,20 @@ TEST (EditorFrameTick, HidingTheValueBoxClosesItsOpenEdit)
 {
     EditorOnScreen window;
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     window.setParameter ("mode", 3.0f);
     window.setParameter ("threshold", -40.0f);
     window.settle();
-    ASSERT_TRUE (e.thresholdEntry->isVisible());
+    ASSERT_TRUE (probe.thresholdEntry().isVisible());
 
-    e.thresholdEntry->openEditor();
-    ASSERT_TRUE (e.thresholdEntry->isEditing());
-    e.thresholdEntry->getTextEditor().setText ("-12", false);
+    probe.thresholdEntry().openEditor();
+    ASSERT_TRUE (probe.thresholdEntry().isEditing());
+    probe.thresholdEntry().getTextEditor().setText ("-12", false);
 
     HostRecorder host (window.processor);
     window.hostSets ("bypass", 1.0f);
-    EXPECT_FALSE (e.thresholdEntry->isVisible());
-    EXPECT_FALSE (e.thresholdEntry->isEditing());
+    EXPECT_FALSE (probe.thresholdEntry().isVisible());
+    EXPECT_FALSE (probe.thresholdEntry().isEditing());
     EXPECT_FLOAT_EQ (window.plainValue ("threshold"), -40.0f); // closed without committing
     EXPECT_EQ (host.count (HostRecorder::Event::value, "threshold"), 0);
 }
@@ -140,120 +143,124 @@ TEST (EditorFrameTick, AHostProgramChangeShowsInThePresetBoxWithoutAChangeFromTh
 {
     EditorOnScreen window;
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     window.settle();
-    e.presetManager.currentPresetName = "My own";
+    probe.presetManager().currentPresetName = "My own";
 
     window.processor.setCurrentProgram (3); // as a host does
     HostRecorder host (window.processor);
     e.tickFrame (16.666666f);
 
-    EXPECT_EQ (e.presetBox.getSelectedId(), 4);
-    EXPECT_TRUE (e.presetManager.currentPresetName.isEmpty());
+    EXPECT_EQ (probe.presetBox().getSelectedId(), 4);
+    EXPECT_TRUE (probe.presetManager().currentPresetName.isEmpty());
     EXPECT_TRUE (host.events.empty());
 
     // The same program reported again changes nothing; a user's pick in the box loads it once.
-    e.presetManager.currentPresetName = "Kept";
+    probe.presetManager().currentPresetName = "Kept";
     e.tickFrame (16.666666f);
-    EXPECT_EQ (e.presetManager.currentPresetName, "Kept");
-    e.presetBox.setSelectedId (6, juce::sendNotificationSync);
+    EXPECT_EQ (probe.presetManager().currentPresetName, "Kept");
+    probe.presetBox().setSelectedId (6, juce::sendNotificationSync);
     EXPECT_EQ (window.processor.getCurrentProgram(), 5);
     e.tickFrame (16.666666f);
-    EXPECT_EQ (e.presetManager.currentPresetName, "Kept"); // not seen as a host change
+    EXPECT_EQ (probe.presetManager().currentPresetName, "Kept"); // not seen as a host change
 }
 
 TEST (EditorFrameTick, AutomaticReleaseDimsReleaseInCleanOnly)
 {
     EditorOnScreen window;
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     window.setParameter ("mode", 3.0f);
     window.setParameter ("autoRelease", 0.0f);
     window.settle();
-    EXPECT_TRUE (e.releaseKnob.isEnabled());
+    EXPECT_TRUE (probe.knob (ParamIds::release)->isEnabled());
 
     window.hostSets ("autoRelease", 1.0f);
-    EXPECT_FALSE (e.releaseKnob.isEnabled());
+    EXPECT_FALSE (probe.knob (ParamIds::release)->isEnabled());
     window.hostSets ("mode", 2.0f); // TUBE keeps its release knob
-    EXPECT_TRUE (e.releaseKnob.isEnabled());
+    EXPECT_TRUE (probe.knob (ParamIds::release)->isEnabled());
     window.hostSets ("mode", 3.0f);
-    EXPECT_FALSE (e.releaseKnob.isEnabled());
+    EXPECT_FALSE (probe.knob (ParamIds::release)->isEnabled());
     window.hostSets ("autoRelease", 0.0f);
-    EXPECT_TRUE (e.releaseKnob.isEnabled());
+    EXPECT_TRUE (probe.knob (ParamIds::release)->isEnabled());
 }
 
 TEST (EditorFrameTick, AHostChangeOfTheCharacterIsAppliedOnce)
 {
     EditorOnScreen window;
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     window.settleIn (0);
 
     window.hostSets ("mode", 2.0f);
-    EXPECT_EQ (e.lastMode, CompressorMode::Tube);
-    EXPECT_TRUE (e.thresholdKnob.isVisible());
-    EXPECT_FALSE (e.inputKnob.isVisible());
-    EXPECT_TRUE (e.lightTween.isRunning()); // towards TUBE's light, animated on screen
+    EXPECT_EQ (probe.presentedMode(), CompressorMode::Tube);
+    EXPECT_TRUE (probe.knob (ParamIds::threshold)->isVisible());
+    EXPECT_FALSE (probe.knob (ParamIds::input)->isVisible());
+    EXPECT_TRUE (probe.lightTween().isRunning()); // towards TUBE's light, animated on screen
 
     // Later frames leave the new presentation alone: an edit begun now survives them.
     window.setParameter ("threshold", -40.0f);
     e.tickFrame (16.666666f);
-    ASSERT_TRUE (e.thresholdEntry->isVisible());
-    e.thresholdEntry->openEditor();
+    ASSERT_TRUE (probe.thresholdEntry().isVisible());
+    probe.thresholdEntry().openEditor();
     for (int i = 0; i < 30; ++i)
         e.tickFrame (16.666666f);
-    EXPECT_TRUE (e.thresholdEntry->isEditing());
-    EXPECT_FALSE (e.lightTween.isRunning());
-    EXPECT_EQ (e.lightTween.getCurrent(), compui::modeLightColour (CompressorMode::Tube));
+    EXPECT_TRUE (probe.thresholdEntry().isEditing());
+    EXPECT_FALSE (probe.lightTween().isRunning());
+    EXPECT_EQ (probe.lightTween().getCurrent(), compui::modeLightColour (CompressorMode::Tube));
 
     // FET's ratio ALL rebuilds only the time texts, and only in FET.
-    const auto tubeAttackHelp = e.attackKnob.slider.getTooltip();
+    const auto tubeAttackHelp = probe.knob (ParamIds::attack)->slider.getTooltip();
     window.hostSets ("fetRatio", 4.0f);
-    EXPECT_EQ (e.attackKnob.slider.getTooltip(), tubeAttackHelp);
+    EXPECT_EQ (probe.knob (ParamIds::attack)->slider.getTooltip(), tubeAttackHelp);
     window.hostSets ("mode", 0.0f);
-    EXPECT_EQ (e.attackKnob.slider.getTooltip(), compui::attackHelpText (CompressorMode::Fet, true));
+    EXPECT_EQ (probe.knob (ParamIds::attack)->slider.getTooltip(), compui::attackHelpText (CompressorMode::Fet, true));
     window.hostSets ("fetRatio", 1.0f);
-    EXPECT_EQ (e.attackKnob.slider.getTooltip(), compui::attackHelpText (CompressorMode::Fet, false));
-    EXPECT_EQ (e.attackKnob.valueBox.getTooltip(), e.attackKnob.slider.getTooltip());
+    EXPECT_EQ (probe.knob (ParamIds::attack)->slider.getTooltip(), compui::attackHelpText (CompressorMode::Fet, false));
+    EXPECT_EQ (probe.knob (ParamIds::attack)->valueBox.getTooltip(), probe.knob (ParamIds::attack)->slider.getTooltip());
 }
 
 TEST (EditorFrameTick, VerticalBlanksAreThrottledAndTheWatchdogTakesOverWhenTheyStop)
 {
     EditorOnScreen window;
     auto& e = *window.editor;
-    ASSERT_EQ (e.introState, compui::introArmed);
+    const editortest::Probe probe (e);
+    ASSERT_EQ (probe.introState(), compui::introArmed);
 
     // The first vertical blank starts the opening animation (its elapsed time stays 0). The
     // watchdog's timer runs all along and sees the frames flowing.
     e.handleVBlank (2000.0);
     window.clockSeconds = 2000.0;
-    e.frameWatchdog.timerCallback();
-    EXPECT_EQ (e.introState, compui::introRunning);
-    EXPECT_FLOAT_EQ (e.introElapsedMs, 0.0f);
+    probe.frameWatchdog().timerCallback();
+    EXPECT_EQ (probe.introState(), compui::introRunning);
+    EXPECT_FLOAT_EQ (probe.introElapsedMs(), 0.0f);
 
     // 5 ms later: dropped, but the watchdog hears of it.
     e.handleVBlank (2000.005);
-    EXPECT_FLOAT_EQ (e.introElapsedMs, 0.0f);
-    EXPECT_DOUBLE_EQ (e.frameWatchdog.lastExternalFrameSeconds, 2000.005);
+    EXPECT_FLOAT_EQ (probe.introElapsedMs(), 0.0f);
+    EXPECT_DOUBLE_EQ (probe.frameWatchdog().lastExternalFrameSeconds, 2000.005);
 
     e.handleVBlank (2000.020);
-    EXPECT_NEAR (e.introElapsedMs, 20.0f, 0.01f);
+    EXPECT_NEAR (probe.introElapsedMs(), 20.0f, 0.01f);
 
     // After a long pause a frame counts at most 100 ms.
     e.handleVBlank (2060.0);
-    EXPECT_NEAR (e.introElapsedMs, 120.0f, 0.01f);
+    EXPECT_NEAR (probe.introElapsedMs(), 120.0f, 0.01f);
 
     // No more vertical blanks: the watchdog ticks once 0.25 s have passed, with its own 33.3 ms.
     window.clockSeconds = 2060.1;
-    e.frameWatchdog.timerCallback();
-    EXPECT_NEAR (e.introElapsedMs, 120.0f, 0.01f);
+    probe.frameWatchdog().timerCallback();
+    EXPECT_NEAR (probe.introElapsedMs(), 120.0f, 0.01f);
     window.clockSeconds = 2060.26;
-    e.frameWatchdog.timerCallback();
-    EXPECT_NEAR (e.introElapsedMs, 120.0f + 1000.0f / 30.0f, 0.01f);
+    probe.frameWatchdog().timerCallback();
+    EXPECT_NEAR (probe.introElapsedMs(), 120.0f + 1000.0f / 30.0f, 0.01f);
 
     // A window that is not on screen does nothing on either path.
     e.setVisible (false);
-    const auto before = e.introElapsedMs;
+    const auto before = probe.introElapsedMs();
     e.handleVBlank (2070.0);
     window.clockSeconds = 2071.0;
-    e.frameWatchdog.timerCallback();
+    probe.frameWatchdog().timerCallback();
     e.tickFrame (16.0f);
-    EXPECT_FLOAT_EQ (e.introElapsedMs, before);
+    EXPECT_FLOAT_EQ (probe.introElapsedMs(), before);
 }

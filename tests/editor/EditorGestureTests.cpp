@@ -29,7 +29,8 @@ struct ThresholdEditors : testing::Test
     }
 
     CompressorAudioProcessorEditor& editor() { return *window.editor; }
-    compui::GrDisplay& display() { return window.editor->grDisplay; }
+    editortest::Probe probe() { return window.probe(); }
+    compui::GrDisplay& display() { return probe().display(); }
 
     juce::Point<float> onLine() { return { static_cast<float> (display().getWidth()) * 0.5f, display().thresholdToY() }; }
 
@@ -46,7 +47,7 @@ struct ThresholdEditors : testing::Test
 
     void pressKnob()
     {
-        auto& slider = editor().thresholdKnob.slider;
+        auto& slider = probe().knob (ParamIds::threshold)->slider;
         const auto centre = slider.getLocalBounds().getCentre().toFloat();
         slider.mouseDown (uitest::mouseEventOn (slider, centre, uitest::leftButton));
         slider.mouseDrag (uitest::mouseEventOn (slider, centre + juce::Point<float> (0.0f, -30.0f), uitest::leftButton));
@@ -54,7 +55,7 @@ struct ThresholdEditors : testing::Test
 
     void releaseKnob()
     {
-        auto& slider = editor().thresholdKnob.slider;
+        auto& slider = probe().knob (ParamIds::threshold)->slider;
         slider.mouseUp (uitest::mouseEventOn (slider, slider.getLocalBounds().getCentre().toFloat(), 0));
     }
 
@@ -73,6 +74,7 @@ TEST (EditorKeys, CharacterAndBypassKeysSendOneGestureEach)
 {
     EditorOnScreen window;
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     window.setParameter ("mode", 0.0f);
     window.setParameter ("bypass", 0.0f);
     window.settle();
@@ -113,16 +115,17 @@ TEST (EditorKeys, TheSheetOpensWithQuestionMarkAndTakesKeysUntilEsc)
 {
     EditorOnScreen window;
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     window.settleIn (0);
     HostRecorder host (window.processor);
 
     EXPECT_TRUE (e.keyPressed (juce::KeyPress ('/', juce::ModifierKeys (juce::ModifierKeys::shiftModifier), '?')));
-    ASSERT_NE (e.shortcutSheet, nullptr);
-    EXPECT_TRUE (e.shortcutSheet->isVisible());
-    EXPECT_EQ (e.shortcutSheet->getBounds(), e.getLocalBounds());
+    ASSERT_NE (probe.shortcutSheet(), nullptr);
+    EXPECT_TRUE (probe.shortcutSheet()->isVisible());
+    EXPECT_EQ (probe.shortcutSheet()->getBounds(), e.getLocalBounds());
 
     // The sheet lists the kit's gestures, then the window's own rows in order.
-    const auto& rows = e.shortcutSheet->list.entries;
+    const auto& rows = probe.shortcutSheet()->list.entries;
     ASSERT_EQ (rows.size(), 17u);
     EXPECT_EQ (rows[0].section, "CONTROLS");
     const char* labels[] = { "1", "2", "3", "4", "B", "Drag threshold line", "SHIFT + drag the line",
@@ -136,7 +139,7 @@ TEST (EditorKeys, TheSheetOpensWithQuestionMarkAndTakesKeysUntilEsc)
     EXPECT_FALSE (e.keyPressed (typed ('2'))); // left to the host while the sheet is up
     EXPECT_TRUE (host.events.empty());
     EXPECT_TRUE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (e.shortcutSheet->isVisible());
+    EXPECT_FALSE (probe.shortcutSheet()->isVisible());
     EXPECT_TRUE (e.keyPressed (typed ('2')));
     EXPECT_FLOAT_EQ (window.plainValue ("mode"), 1.0f);
 }
@@ -145,10 +148,11 @@ TEST (EditorKeys, TypingIntoAValueBoxNeverSwitchesAnything)
 {
     EditorOnScreen window;
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     window.settleIn (3);
     HostRecorder host (window.processor);
 
-    auto& box = e.mixKnob.valueBox;
+    auto& box = probe.knob (ParamIds::mix)->valueBox;
     box.openEditor();
     ASSERT_TRUE (box.getTextEditor().hasKeyboardFocus (false));
     box.getTextEditor().setText ({}, false);
@@ -162,7 +166,7 @@ TEST (EditorKeys, TypingIntoAValueBoxNeverSwitchesAnything)
     EXPECT_EQ (box.getTextEditor().getText(), "12b?");
     EXPECT_TRUE (host.events.empty());
     EXPECT_FLOAT_EQ (window.plainValue ("mode"), 3.0f);
-    EXPECT_TRUE (e.shortcutSheet == nullptr || ! e.shortcutSheet->isVisible());
+    EXPECT_TRUE (probe.shortcutSheet() == nullptr || ! probe.shortcutSheet()->isVisible());
     EXPECT_FALSE (e.keyPressed (typed ('1'))); // the window itself declines while a field has the keys
 }
 
@@ -179,7 +183,7 @@ TEST_F (ThresholdEditors, ALineDragIsOneGestureAndEndsAKnobDragFirst)
     expectOneAtATimeAndAllEnded();
     EXPECT_EQ (host->count (HostRecorder::Event::begin, "threshold"), 2); // the knob's, then the line's
     EXPECT_GT (window.plainValue ("threshold"), -10.0f);
-    EXPECT_FALSE (editor().lineGestureOpen);
+    EXPECT_FALSE (probe().lineGestureOpen());
 }
 
 TEST_F (ThresholdEditors, WheelStepsOnTheLineAreOneSeriesAndGiveWayToTheKnob)
@@ -199,19 +203,19 @@ TEST_F (ThresholdEditors, OpeningTheValueBoxEndsALineDrag)
 {
     window.setParameter ("threshold", -40.0f); // below the view: the box is there, the line is not
     editor().tickFrame (16.666666f);
-    ASSERT_TRUE (editor().thresholdEntry->isVisible());
+    ASSERT_TRUE (probe().thresholdEntry().isVisible());
     window.setParameter ("threshold", -10.0f);
     editor().tickFrame (16.666666f);
-    ASSERT_FALSE (editor().thresholdEntry->isVisible());
+    ASSERT_FALSE (probe().thresholdEntry().isVisible());
     host->clear();
 
     // The box cannot be reached while the line is in view; a box edit that begins (as its wheel or
     // editor would) ends the drag first.
     pressLine();
     dragLine (-15.0f);
-    ASSERT_TRUE (editor().lineGestureOpen);
-    editor().thresholdEntry->onGestureStart();
-    EXPECT_FALSE (editor().lineGestureOpen);
+    ASSERT_TRUE (probe().lineGestureOpen());
+    probe().thresholdEntry().onGestureStart();
+    EXPECT_FALSE (probe().lineGestureOpen());
     expectOneAtATimeAndAllEnded();
 }
 
@@ -220,7 +224,7 @@ TEST_F (ThresholdEditors, AModeWithoutThresholdEndsTheLineDragInTheSameFrame)
     pressLine();
     dragLine (-10.0f);
     window.hostSets ("mode", 0.0f);
-    EXPECT_FALSE (editor().lineGestureOpen);
+    EXPECT_FALSE (probe().lineGestureOpen());
     expectOneAtATimeAndAllEnded();
 }
 
@@ -246,7 +250,7 @@ TEST_F (ThresholdEditors, ClosingTheWindowMidDragOrMidWheelSeriesEndsTheGesture)
         EXPECT_TRUE (host->balanced ("threshold")) << dragging << testing::PrintToString (host->describe());
 
         window.editor = std::make_unique<CompressorAudioProcessorEditor> (window.processor);
-        window.editor->frameWatchdog.clock = [this] { return window.clockSeconds; };
+        window.probe().frameWatchdog().clock = [this] { return window.clockSeconds; };
         window.editor->addToDesktop (0);
         window.editor->setVisible (true);
         window.settle();
@@ -258,7 +262,7 @@ TEST_F (ThresholdEditors, HidingTheWindowEndsEveryPendingInteraction)
     pressLine();
     dragLine (-10.0f);
     editor().setVisible (false);
-    EXPECT_FALSE (editor().lineGestureOpen);
+    EXPECT_FALSE (probe().lineGestureOpen());
     expectOneAtATimeAndAllEnded();
 }
 
@@ -266,10 +270,11 @@ TEST (EditorKnobs, EachResetsToItsParameterDefaultInEveryCharacter)
 {
     EditorOnScreen window;
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     const std::pair<compui::PrecisionKnob*, double> knobs[] = {
-        { &e.inputKnob, 0.0 },   { &e.thresholdKnob, -18.0 }, { &e.peakReductionKnob, 40.0 }, { &e.ratioKnob, 4.0 },
-        { &e.kneeKnob, 6.0 },    { &e.attackKnob, 35.0 },     { &e.releaseKnob, 50.0 },       { &e.mixKnob, 100.0 },
-        { &e.outputKnob, 0.0 },  { &e.scHpfKnob, 20.0 },      { &e.linkKnob, 100.0 },
+        { probe.knob (ParamIds::input), 0.0 },   { probe.knob (ParamIds::threshold), -18.0 }, { probe.knob (ParamIds::peakReduction), 40.0 }, { probe.knob (ParamIds::ratio), 4.0 },
+        { probe.knob (ParamIds::knee), 6.0 },    { probe.knob (ParamIds::attack), 35.0 },     { probe.knob (ParamIds::release), 50.0 },       { probe.knob (ParamIds::mix), 100.0 },
+        { probe.knob (ParamIds::output), 0.0 },  { probe.knob (ParamIds::scHpf), 20.0 },      { probe.knob (ParamIds::link), 100.0 },
     };
     // The time knobs take a new feel with every character; the reset value stays the parameter's.
     for (const auto mode : { CompressorMode::Tube, CompressorMode::Fet, CompressorMode::Opto, CompressorMode::Clean })
@@ -278,4 +283,44 @@ TEST (EditorKnobs, EachResetsToItsParameterDefaultInEveryCharacter)
         for (const auto& [knob, value] : knobs)
             EXPECT_DOUBLE_EQ (knob->slider.getDoubleClickReturnValue(), value) << knob->slider.getName() << " mode " << mode;
     }
+}
+
+TEST (EditorProbe, FindsEachControlByTheParameterItEdits)
+{
+    EditorOnScreen window (false);
+    const auto probe = window.probe();
+
+    for (const auto* id : { ParamIds::input, ParamIds::threshold, ParamIds::peakReduction, ParamIds::ratio, ParamIds::knee,
+                            ParamIds::attack, ParamIds::release, ParamIds::mix, ParamIds::output, ParamIds::scHpf, ParamIds::link })
+    {
+        auto* knob = probe.knob (id);
+        ASSERT_NE (knob, nullptr) << id;
+        EXPECT_EQ (knob->valueBox.getComponentID(), id);
+    }
+
+    // A click on each toggle switches exactly its own parameter.
+    for (const auto* id : { ParamIds::bypass, ParamIds::extSc, ParamIds::scListen, ParamIds::autoGain, ParamIds::autoRelease })
+    {
+        auto* button = probe.button (id);
+        ASSERT_NE (button, nullptr) << id;
+        button->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        for (const auto* other : ParamIds::all)
+        {
+            if (window.processor.apvts.getParameter (other)->isBoolean())
+            {
+                EXPECT_EQ (window.plainValue (other) > 0.5f, juce::String (other) == id) << id << " clicked, " << other;
+            }
+        }
+        button->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    ASSERT_NE (probe.selector (ParamIds::mode), nullptr);
+    ASSERT_NE (probe.selector (ParamIds::fetRatio), nullptr);
+    EXPECT_NE (probe.selector (ParamIds::mode), probe.selector (ParamIds::fetRatio));
+
+    EXPECT_EQ (probe.knob (ParamIds::bypass), nullptr);
+    EXPECT_EQ (probe.button (ParamIds::mix), nullptr);
+    EXPECT_EQ (probe.selector ("nothing"), nullptr);
 }

@@ -11,12 +11,13 @@ namespace
 {
 std::map<compui::RowItem, juce::Component*> rowComponents (CompressorAudioProcessorEditor& e)
 {
+    const editortest::Probe probe (e);
     using compui::RowItem;
-    return { { RowItem::input, &e.inputKnob },       { RowItem::threshold, &e.thresholdKnob },
-             { RowItem::peakReduction, &e.peakReductionKnob }, { RowItem::ratioKnob, &e.ratioKnob },
-             { RowItem::knee, &e.kneeKnob },         { RowItem::attack, &e.attackKnob },
-             { RowItem::release, &e.releaseKnob },   { RowItem::ratioSelector, &e.fetRatioSelector },
-             { RowItem::mix, &e.mixKnob },           { RowItem::output, &e.outputKnob } };
+    return { { RowItem::input, probe.knob (ParamIds::input) },       { RowItem::threshold, probe.knob (ParamIds::threshold) },
+             { RowItem::peakReduction, probe.knob (ParamIds::peakReduction) }, { RowItem::ratioKnob, probe.knob (ParamIds::ratio) },
+             { RowItem::knee, probe.knob (ParamIds::knee) },         { RowItem::attack, probe.knob (ParamIds::attack) },
+             { RowItem::release, probe.knob (ParamIds::release) },   { RowItem::ratioSelector, probe.selector (ParamIds::fetRatio) },
+             { RowItem::mix, probe.knob (ParamIds::mix) },           { RowItem::output, probe.knob (ParamIds::output) } };
 }
 
 float hueDegrees (juce::Colour c)
@@ -33,31 +34,32 @@ float hueDistance (float a, float b)
 // Every child where the layout tables put it, for the window's size and mode.
 void expectLaidOut (CompressorAudioProcessorEditor& e, CompressorMode mode, const std::string& where)
 {
+    const editortest::Probe probe (e);
     const auto shown = compui::modeControls (mode);
     const auto l = compui::computeEditorLayout (e.getWidth(), e.getHeight(), mode, shown.autoGain, shown.autoRelease);
 
     const std::pair<juce::Component*, juce::Rectangle<int>> fixed[] = {
-        { &e.optionsButton, l.optionsButton }, { &e.bypassButton, l.bypassButton },  { &e.presetBox, l.presetBox },
-        { &e.modeSelector, l.modeSelector },   { &e.scHpfKnob, l.scHpfKnob },         { &e.extScButton, l.extScButton },
-        { &e.listenButton, l.listenButton },   { &e.linkKnob, l.linkKnob },           { &e.grDisplay, l.middle },
-        { &e.inputMeter, l.inputMeter },       { &e.outputMeter, l.outputMeter },     { &e.floatingBar, l.floatingBar },
-        { e.thresholdEntry.get(), l.thresholdEntry },
+        { &probe.optionsButton(), l.optionsButton }, { probe.button (ParamIds::bypass), l.bypassButton },  { &probe.presetBox(), l.presetBox },
+        { probe.selector (ParamIds::mode), l.modeSelector },   { probe.knob (ParamIds::scHpf), l.scHpfKnob },         { probe.button (ParamIds::extSc), l.extScButton },
+        { probe.button (ParamIds::scListen), l.listenButton },   { probe.knob (ParamIds::link), l.linkKnob },           { &probe.display(), l.middle },
+        { &probe.inputMeter(), l.inputMeter },       { &probe.outputMeter(), l.outputMeter },     { &probe.floatingBar(), l.floatingBar },
+        { &probe.thresholdEntry(), l.thresholdEntry },
     };
     for (const auto& [component, bounds] : fixed)
     {
         EXPECT_EQ (component->getBounds(), bounds) << where << " " << component->getName();
-        EXPECT_TRUE (component->isVisible() || component == e.thresholdEntry.get()) << where << " " << component->getName();
+        EXPECT_TRUE (component->isVisible() || component == &probe.thresholdEntry()) << where << " " << component->getName();
     }
     if (shown.autoGain)
     {
-        EXPECT_EQ (e.autoGainButton.getBounds(), l.autoGainButton) << where;
+        EXPECT_EQ (probe.button (ParamIds::autoGain)->getBounds(), l.autoGainButton) << where;
     }
     if (shown.autoRelease)
     {
-        EXPECT_EQ (e.autoReleaseButton.getBounds(), l.autoReleaseButton) << where;
+        EXPECT_EQ (probe.button (ParamIds::autoRelease)->getBounds(), l.autoReleaseButton) << where;
     }
-    EXPECT_EQ (e.autoGainButton.isVisible(), shown.autoGain) << where;
-    EXPECT_EQ (e.autoReleaseButton.isVisible(), shown.autoRelease) << where;
+    EXPECT_EQ (probe.button (ParamIds::autoGain)->isVisible(), shown.autoGain) << where;
+    EXPECT_EQ (probe.button (ParamIds::autoRelease)->isVisible(), shown.autoRelease) << where;
 
     auto components = rowComponents (e);
     std::set<juce::Component*> inRow;
@@ -77,8 +79,8 @@ void expectLaidOut (CompressorAudioProcessorEditor& e, CompressorMode mode, cons
     }
 
     // One well per knob in the row, and a slot exactly when the RATIO selector is there.
-    EXPECT_EQ (e.floatingBar.knobWells.size(), l.row.size() - (shown.ratioSelector ? 1u : 0u)) << where;
-    EXPECT_EQ (e.floatingBar.selectorSlot.isEmpty(), ! shown.ratioSelector) << where;
+    EXPECT_EQ (probe.floatingBar().knobWells.size(), l.row.size() - (shown.ratioSelector ? 1u : 0u)) << where;
+    EXPECT_EQ (probe.floatingBar().selectorSlot.isEmpty(), ! shown.ratioSelector) << where;
 }
 } // namespace
 
@@ -86,6 +88,7 @@ TEST (EditorWindow, OpensAtTheDefaultSizeWithinItsLimits)
 {
     EditorOnScreen window (false);
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     EXPECT_EQ (e.getWidth(), 1000);
     EXPECT_EQ (e.getHeight(), 640);
     auto* limits = e.getConstrainer();
@@ -96,16 +99,16 @@ TEST (EditorWindow, OpensAtTheDefaultSizeWithinItsLimits)
     EXPECT_EQ (limits->getMaximumHeight(), 980);
 
     // The preset box lists the factory programs in order before anything is chosen.
-    EXPECT_EQ (e.presetBox.getNumItems(), 8);
-    EXPECT_EQ (e.presetBox.getItemId (0), 1);
-    EXPECT_EQ (e.presetBox.getItemId (7), 8);
-    EXPECT_EQ (e.presetBox.getTextWhenNothingSelected(), "PRESETS");
-    EXPECT_EQ (e.presetBox.getSelectedId(), 0);
+    EXPECT_EQ (probe.presetBox().getNumItems(), 8);
+    EXPECT_EQ (probe.presetBox().getItemId (0), 1);
+    EXPECT_EQ (probe.presetBox().getItemId (7), 8);
+    EXPECT_EQ (probe.presetBox().getTextWhenNothingSelected(), "PRESETS");
+    EXPECT_EQ (probe.presetBox().getSelectedId(), 0);
 
     // Until the first frame every animated control is transparent and 8 px low.
-    EXPECT_FLOAT_EQ (e.mixKnob.getAlpha(), 0.0f);
-    EXPECT_EQ (e.mixKnob.getTransform(), juce::AffineTransform::translation (0.0f, 8.0f));
-    EXPECT_FALSE (e.thresholdEntry->isVisible());
+    EXPECT_FLOAT_EQ (probe.knob (ParamIds::mix)->getAlpha(), 0.0f);
+    EXPECT_EQ (probe.knob (ParamIds::mix)->getTransform(), juce::AffineTransform::translation (0.0f, 8.0f));
+    EXPECT_FALSE (probe.thresholdEntry().isVisible());
 }
 
 TEST (EditorWindow, EachCharacterAtTheDefaultSizeAndBypassed)
@@ -122,6 +125,7 @@ TEST (EditorWindow, EachCharacterAtTheDefaultSizeAndBypassed)
 
     EditorOnScreen window;
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     for (const auto& c : cases)
     {
         window.setParameter ("mode", static_cast<float> (c.mode));
@@ -130,11 +134,11 @@ TEST (EditorWindow, EachCharacterAtTheDefaultSizeAndBypassed)
         expectLaidOut (e, c.mode, c.name);
 
         const auto light = compui::modeLightColour (c.mode);
-        EXPECT_EQ (e.floatingBar.accentColour, light) << c.name;
-        EXPECT_EQ (e.lookAndFeel.getAccent(), light) << c.name;
-        EXPECT_EQ (e.lookAndFeel.getSecondaryAccent(), compui::lighterTint (light)) << c.name;
-        EXPECT_EQ (e.modeSelector.accent, light) << c.name;
-        EXPECT_EQ (e.outputKnob.titleLabel.getText(), c.mode == CompressorMode::Opto ? "GAIN" : "OUTPUT") << c.name;
+        EXPECT_EQ (probe.floatingBar().accentColour, light) << c.name;
+        EXPECT_EQ (probe.lookAndFeel().getAccent(), light) << c.name;
+        EXPECT_EQ (probe.lookAndFeel().getSecondaryAccent(), compui::lighterTint (light)) << c.name;
+        EXPECT_EQ (probe.selector (ParamIds::mode)->accent, light) << c.name;
+        EXPECT_EQ (probe.knob (ParamIds::output)->titleLabel.getText(), c.mode == CompressorMode::Opto ? "GAIN" : "OUTPUT") << c.name;
 
         const auto image = editortest::renderWindow (e, juce::String ("1000x640-") + c.name);
 
@@ -157,7 +161,7 @@ TEST (EditorWindow, EachCharacterAtTheDefaultSizeAndBypassed)
         EXPECT_EQ (bypassPixel.getBrightness() > 0.5f, c.bypass) << c.name;
 
         // The threshold box stands in for the line in TUBE and CLEAN at the default threshold.
-        EXPECT_EQ (e.thresholdEntry->isVisible(), compui::usesThreshold (c.mode) && ! c.bypass) << c.name;
+        EXPECT_EQ (probe.thresholdEntry().isVisible(), compui::usesThreshold (c.mode) && ! c.bypass) << c.name;
     }
 }
 
@@ -165,6 +169,7 @@ TEST (EditorWindow, SmallestAndLargestSizes)
 {
     EditorOnScreen window;
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     for (const auto& [width, height] : { std::pair { 840, 540 }, std::pair { 1600, 980 } })
     {
         for (const auto mode : { CompressorMode::Fet, CompressorMode::Clean })
@@ -173,7 +178,7 @@ TEST (EditorWindow, SmallestAndLargestSizes)
             window.setParameter ("mode", static_cast<float> (mode));
             window.settle();
             const auto where = std::to_string (width) + "x" + std::to_string (height) + "-mode" + std::to_string (mode);
-            EXPECT_FLOAT_EQ (e.uiScale, compui::uiScaleForSize (width, height)) << where;
+            EXPECT_FLOAT_EQ (probe.layout().scale, compui::uiScaleForSize (width, height)) << where;
             expectLaidOut (e, mode, where);
             editortest::renderWindow (e, where);
         }
@@ -184,21 +189,22 @@ TEST (EditorWindow, SeparatorLinesShowAboveTheDisplayAndAlongTheStrip)
 {
     EditorOnScreen window;
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     window.settle();
 
     const auto image = editortest::renderWindow (e, "separators");
-    const int headerBottom = e.headerArea.getBottom();
+    const int headerBottom = probe.layout().header.getBottom();
     ASSERT_EQ (headerBottom, 46);
-    ASSERT_EQ (e.grDisplay.getY(), headerBottom); // the display's first row is the rule's row
+    ASSERT_EQ (probe.display().getY(), headerBottom); // the display's first row is the rule's row
 
     // What lies under the header rule, and the rule drawn over it at 70 %.
-    e.headerLine.setVisible (false);
+    probe.headerLine().setVisible (false);
     juce::Image under (juce::Image::ARGB, e.getWidth(), e.getHeight(), true, juce::SoftwareImageType());
     {
         juce::Graphics g (under);
         e.paintEntireComponent (g, true);
     }
-    e.headerLine.setVisible (true);
+    probe.headerLine().setVisible (true);
     for (const int x : { 60, 500, 940 })
     {
         const auto expected = under.getPixelAt (x, headerBottom).interpolatedWith (juce::Colour (0xFF272C35u), 0.7f);
@@ -215,7 +221,7 @@ TEST (EditorWindow, SeparatorLinesShowAboveTheDisplayAndAlongTheStrip)
 
     // The strip's rule and its faint sheen below it, over the strip's background (the floating
     // plate's shadow lies over all three rows alike).
-    const int stripTop = e.stripArea.getY();
+    const int stripTop = probe.layout().strip.getY();
     for (const int x : { 4, 500, 996 })
     {
         const auto background = image.getPixelAt (x, stripTop + 2).getBrightness();

@@ -3,6 +3,7 @@
 #include "tests/ui/RecordingProcessor.h"
 
 #include "editor/CompressorAudioProcessorEditor.h"
+#include "editor/EditorProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 namespace editortest
 {
+using Probe = CompressorAudioProcessorEditor::Probe;
+
 // What a host hears from every parameter of the processor: gesture begins and ends and values,
 // by parameter ID, in order.
 class HostRecorder : private juce::AudioProcessorParameter::Listener
@@ -115,7 +118,7 @@ public:
     explicit EditorOnScreen (bool onDesktop = true)
     {
         editor = std::make_unique<CompressorAudioProcessorEditor> (processor);
-        editor->frameWatchdog.clock = [this] { return clockSeconds; };
+        Probe (*editor).frameWatchdog().clock = [this] { return clockSeconds; };
         // The message loop is not pumped here: the system's own frames and timers stay out of the
         // frame-by-frame tests.
         if (onDesktop)
@@ -169,6 +172,9 @@ public:
         setParameter (id, plainValue);
         editor->tickFrame (16.666666f);
     }
+
+    // The window's parts, as tests reach them.
+    Probe probe() const { return Probe (*editor); }
 
     CompressorAudioProcessor processor;
     double clockSeconds = 1000.0;

@@ -15,10 +15,11 @@ void writeSetting (const juce::String& key, const juce::String& value)
 
 std::vector<juce::Component*> layoutControls (CompressorAudioProcessorEditor& e)
 {
+    const editortest::Probe probe (e);
     std::vector<juce::Component*> controls;
     for (auto* child : e.getChildren())
-        if (child->isVisible() && child != &e.grDisplay && child != &e.floatingBar && child != &e.headerLine
-            && child != &e.updateNotice.indicator && child != &e.updateNotice.notice)
+        if (child->isVisible() && child != &probe.display() && child != &probe.floatingBar() && child != &probe.headerLine()
+            && child != &probe.updateNotice().indicator && child != &probe.updateNotice().notice)
             controls.push_back (child);
     return controls;
 }
@@ -31,7 +32,8 @@ TEST (EditorUpdateNotice, AKnownNewerVersionShowsWhereItCoversNoControl)
 
     EditorOnScreen window;
     auto& e = *window.editor;
-    auto& notice = e.updateNotice;
+    const editortest::Probe probe (e);
+    auto& notice = probe.updateNotice();
     ASSERT_TRUE (notice.isUpdateAvailable());
 
     for (const auto& [width, height] : { std::pair { 840, 540 }, std::pair { 1000, 640 }, std::pair { 1600, 980 } })
@@ -47,8 +49,8 @@ TEST (EditorUpdateNotice, AKnownNewerVersionShowsWhereItCoversNoControl)
             ASSERT_TRUE (notice.indicator.isVisible()) << where;
             ASSERT_TRUE (notice.notice.isVisible()) << where;
             EXPECT_EQ (notice.indicator.getParentComponent(), &e);
-            EXPECT_EQ (notice.indicator.getBounds(), e.layout.updateIndicator) << where;
-            EXPECT_EQ (notice.notice.getBounds(), e.layout.updateNotice) << where;
+            EXPECT_EQ (notice.indicator.getBounds(), probe.layout().updateIndicator) << where;
+            EXPECT_EQ (notice.notice.getBounds(), probe.layout().updateNotice) << where;
             for (auto* control : layoutControls (e))
             {
                 EXPECT_FALSE (notice.indicator.getBounds().intersects (control->getBounds())) << where << " " << control->getName();

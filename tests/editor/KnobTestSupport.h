@@ -5,8 +5,8 @@
 #include "editor/KnobFeel.h"
 #include "editor/PrecisionKnob.h"
 #include "editor/ValueTexts.h"
-#include "engine/CompressorAudioProcessor.h"
 #include "engine/ParameterIds.h"
+#include "plugin/CompressorAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

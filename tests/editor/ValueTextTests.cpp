@@ -1,5 +1,5 @@
 #include "KnobTestSupport.h"
-#include "engine/FactoryPrograms.h"
+#include "plugin/FactoryPrograms.h"
 
 #include <gtest/gtest.h>
 

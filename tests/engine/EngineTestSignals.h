@@ -5,12 +5,78 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <variant>
 
 // Signals and helpers shared by the engine's behaviour tests.
 namespace enginetest
 {
+using SampleLoop = CompressorEngine::SampleLoop;
+
+// Every build of the sample loop; the tests run on each that this processor can run.
+inline constexpr SampleLoop builds[] { SampleLoop::baseline, SampleLoop::fused };
+
+inline bool runs (SampleLoop loop)
+{
+    CompressorEngine engine;
+    engine.limitSampleLoop (loop);
+    engine.prepare (48000.0, 1);
+    return engine.sampleLoop() == loop;
+}
+
+// The build the running test is on; a TestEngine picks it at prepare.
+inline SampleLoop& currentBuild()
+{
+    static SampleLoop build = SampleLoop::fused;
+    return build;
+}
+
+struct TestEngine : CompressorEngine
+{
+    TestEngine() { limitSampleLoop (currentBuild()); }
+};
+
+// A behaviour suite run once per build, with rows named after the build; a build this processor
+// cannot run is skipped with a message.
+template <typename Param = std::monostate>
+class OnEveryBuild : public ::testing::TestWithParam<std::tuple<Param, SampleLoop>>
+{
+protected:
+    void SetUp() override
+    {
+        const auto loop = std::get<1> (this->GetParam());
+        if (! runs (loop))
+            GTEST_SKIP() << "this processor cannot run the " << CompressorEngine::nameOf (loop) << " build";
+        currentBuild() = loop;
+    }
+
+    void TearDown() override { currentBuild() = SampleLoop::fused; }
+
+    const Param& param() const { return std::get<0> (this->GetParam()); }
+};
+
+// Rows named "<case>_<build>", or "<build>" for a suite without cases of its own.
+struct BuildRowName
+{
+    template <typename Param>
+    std::string operator() (const ::testing::TestParamInfo<std::tuple<Param, SampleLoop>>& info) const
+    {
+        const std::string build = CompressorEngine::nameOf (std::get<1> (info.param));
+        if constexpr (std::is_same_v<Param, std::monostate>)
+            return build;
+        else
+            return std::string (std::get<0> (info.param).name) + "_" + build;
+    }
+};
+
+inline auto everyBuild() { return ::testing::ValuesIn (builds); }
+
 inline juce::AudioBuffer<float> sine (int channels, int samples, double rate, double hz, float amplitude)
 {
     juce::AudioBuffer<float> buffer (channels, samples);

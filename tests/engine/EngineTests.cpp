@@ -4,8 +4,6 @@
 #include "engine/GainComputer.h"
 #include "engine/ParameterIds.h"
 
-#include "TestCaseNames.h"
-
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -13,6 +11,8 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+
+#include <xmmintrin.h>
 
 using namespace enginetest;
 
@@ -91,17 +91,18 @@ struct MeterFold
     }
 };
 
-class EngineVariants : public ::testing::TestWithParam<Variant> {};
+class EngineVariants : public OnEveryBuild<Variant> {};
+class Engine : public OnEveryBuild<> {};
 
 // ---- Chunking ----------------------------------------------------------------------------------
 
 TEST_P (EngineVariants, LongHostBlockEqualsSplitCalls)
 {
-    const auto& params = GetParam().params;
+    const auto& params = param().params;
     auto whole = noise (2, 2600, 0.9f, 7);
     auto split = whole;
 
-    CompressorEngine a, b;
+    TestEngine a, b;
     a.prepare (rate, 512);
     b.prepare (rate, 512);
 
@@ -124,14 +125,14 @@ TEST_P (EngineVariants, LongHostBlockEqualsSplitCalls)
     EXPECT_TRUE (sameSamples (whole, split, 2));
 }
 
-TEST (Engine, LongHostBlockMetersEqualOneChunk)
+TEST_P (Engine, LongHostBlockMetersEqualOneChunk)
 {
     auto params = character (CompressorMode::Clean);
     params.threshold = -30.0f;
     auto chunked = noise (2, 1300, 0.9f, 3);
     auto single = chunked;
 
-    CompressorEngine a, b;
+    TestEngine a, b;
     a.prepare (rate, 512);
     b.prepare (rate, 2048);
     a.process (chunked, nullptr, params);
@@ -182,9 +183,9 @@ TEST (Engine, AnotherThreadSeesOnlyWholeBlocksMeters)
     EXPECT_EQ (otherValues, 0);
 }
 
-TEST (Engine, EmptyBlockStoresSilence)
+TEST_P (Engine, EmptyBlockStoresSilence)
 {
-    CompressorEngine engine;
+    TestEngine engine;
     engine.prepare (rate, 256);
     auto loud = noise (2, 256, 1.0f, 1);
     engine.process (loud, nullptr, character (CompressorMode::Fet));
@@ -204,18 +205,18 @@ TEST (Engine, EmptyBlockStoresSilence)
     }
 }
 
-TEST (Engine, FreshEngineMetersShowSilence)
+TEST_P (Engine, FreshEngineMetersShowSilence)
 {
-    const CompressorEngine engine;
+    const TestEngine engine;
     const auto m = metersOf (engine);
     EXPECT_EQ (m.inPeak, -100.0f);
     EXPECT_EQ (m.outRms, -100.0f);
     EXPECT_EQ (m.reduction, 0.0f);
 }
 
-TEST (Engine, UnpreparedEngineLeavesTheAudioAlone)
+TEST_P (Engine, UnpreparedEngineLeavesTheAudioAlone)
 {
-    CompressorEngine engine;
+    TestEngine engine;
     auto audio = noise (2, 300, 0.5f, 4);
     const auto original = audio;
     engine.process (audio, nullptr, character (CompressorMode::Tube));
@@ -233,17 +234,17 @@ struct BadSample
     int mode;
 };
 
-class NonFiniteInput : public ::testing::TestWithParam<BadSample> {};
+class NonFiniteInput : public OnEveryBuild<BadSample> {};
 
 TEST_P (NonFiniteInput, IsOutputAsZeroAndMeteredAsZero)
 {
-    const auto& bad = GetParam();
+    const auto& bad = param();
     auto params = character (bad.mode);
     params.mix = bad.mix;
     params.input = 6.0f;
     params.threshold = -30.0f;
 
-    CompressorEngine engine;
+    TestEngine engine;
     engine.prepare (rate, 512);
 
     // Let the mix ramp settle first.
@@ -298,17 +299,16 @@ std::vector<BadSample> badSamples()
     return list;
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, NonFiniteInput, ::testing::ValuesIn (badSamples()),
-                          CaseName {});
+INSTANTIATE_TEST_SUITE_P (Table, NonFiniteInput, ::testing::Combine (::testing::ValuesIn (badSamples()), everyBuild()), BuildRowName {});
 
-TEST (Engine, NonFiniteSidechainIsIgnored)
+TEST_P (Engine, NonFiniteSidechainIsIgnored)
 {
     auto params = character (CompressorMode::Clean);
     params.extSc = true;
     params.scHpf = 100.0f;
     params.threshold = -30.0f;
 
-    CompressorEngine engine;
+    TestEngine engine;
     engine.prepare (rate, 512);
     auto audio = noise (2, 512, 0.5f, 9);
     auto sidechain = noise (1, 512, 0.5f, 10);
@@ -322,7 +322,7 @@ TEST (Engine, NonFiniteSidechainIsIgnored)
     EXPECT_GT (engine.blockMeters.read().gainReductionDb, 1.0f);
 }
 
-TEST (Engine, OverflowingOutputIsSilencedNotPassedOn)
+TEST_P (Engine, OverflowingOutputIsSilencedNotPassedOn)
 {
     // A finite input near the top of the float range, driven by the input and output gains,
     // overflows; the engine outputs 0 for it rather than an infinity, in every character.
@@ -333,7 +333,7 @@ TEST (Engine, OverflowingOutputIsSilencedNotPassedOn)
         params.output = 12.0f;
         params.threshold = 0.0f;
 
-        CompressorEngine engine;
+        TestEngine engine;
         engine.prepare (rate, 256);
         for (int block = 0; block < 8; ++block) // the gains' 20 ms ramps run out first
         {
@@ -349,14 +349,14 @@ TEST (Engine, OverflowingOutputIsSilencedNotPassedOn)
     }
 }
 
-TEST (Engine, OverflowingSidechainFilterRecovers)
+TEST_P (Engine, OverflowingSidechainFilterRecovers)
 {
     auto params = character (CompressorMode::Clean);
     params.extSc = true;
     params.scHpf = 500.0f;
     params.threshold = -30.0f;
 
-    CompressorEngine engine;
+    TestEngine engine;
     engine.prepare (rate, 512);
     auto audio = noise (2, 512, 0.5f, 11);
     const float largest = std::numeric_limits<float>::max();
@@ -366,7 +366,7 @@ TEST (Engine, OverflowingSidechainFilterRecovers)
     engine.process (audio, &huge, params);
 
     // Afterwards a normal sidechain soon compresses as if the overflow had never happened.
-    CompressorEngine reference;
+    TestEngine reference;
     reference.prepare (rate, 512);
     for (int block = 0; block < 100; ++block)
     {
@@ -383,14 +383,14 @@ TEST (Engine, OverflowingSidechainFilterRecovers)
 
 // A huge key can leave the filter's state near overflow; a character that then detects its own
 // wet sample through the filter must neither overflow nor stay stuck.
-TEST (Engine, FeedbackThroughTheFilterAfterAHugeKey)
+TEST_P (Engine, FeedbackThroughTheFilterAfterAHugeKey)
 {
     auto params = character (CompressorMode::Fet);
     params.extSc = true;
     params.scHpf = 120.0f;
     params.threshold = -30.0f;
 
-    CompressorEngine engine, reference;
+    TestEngine engine, reference;
     engine.prepare (rate, 512);
     reference.prepare (rate, 512);
     auto audio = noise (2, 512, 0.5f, 21);
@@ -425,7 +425,7 @@ struct RampCase
     void (*change) (ParamSnapshot&);
 };
 
-class Ramps : public ::testing::TestWithParam<RampCase> {};
+class Ramps : public OnEveryBuild<RampCase> {};
 
 // Index of the first sample from which the output no longer changes.
 int settledFrom (const juce::AudioBuffer<float>& audio)
@@ -439,7 +439,7 @@ int settledFrom (const juce::AudioBuffer<float>& audio)
 
 TEST_P (Ramps, LastTheirTime)
 {
-    const auto& ramp = GetParam();
+    const auto& ramp = param();
 
     // A steady level that Clean leaves uncompressed, so only the ramp moves the output.
     auto params = character (CompressorMode::Clean);
@@ -447,7 +447,7 @@ TEST_P (Ramps, LastTheirTime)
     params.knee = 0.0f;
     params.output = 6.0f;
 
-    CompressorEngine engine;
+    TestEngine engine;
     engine.prepare (ramp.sampleRate, 4096);
 
     auto settle = constant (2, 4096, 0.25f);
@@ -467,7 +467,7 @@ void outputDown (ParamSnapshot& p) { p.output = -6.0f; }
 void inputUp (ParamSnapshot& p) { p.input = 6.0f; }
 void mixHalf (ParamSnapshot& p) { p.mix = 50.0f; }
 
-INSTANTIATE_TEST_SUITE_P (Table, Ramps, ::testing::Values (
+INSTANTIATE_TEST_SUITE_P (Table, Ramps, ::testing::Combine (::testing::Values (
     RampCase { "bypass_44k", 44100.0, 441, bypassOn }, RampCase { "bypass_48k", 48000.0, 480, bypassOn },
     RampCase { "bypass_96k", 96000.0, 960, bypassOn }, RampCase { "bypass_no_rate", 0.0, 441, bypassOn },
     RampCase { "output_44k", 44100.0, 882, outputDown }, RampCase { "output_48k", 48000.0, 960, outputDown },
@@ -475,16 +475,16 @@ INSTANTIATE_TEST_SUITE_P (Table, Ramps, ::testing::Values (
     RampCase { "input_44k", 44100.0, 882, inputUp }, RampCase { "input_48k", 48000.0, 960, inputUp },
     RampCase { "input_96k", 96000.0, 1920, inputUp },
     RampCase { "mix_44k", 44100.0, 882, mixHalf }, RampCase { "mix_48k", 48000.0, 960, mixHalf },
-    RampCase { "mix_96k", 96000.0, 1920, mixHalf }),
-    CaseName {});
+    RampCase { "mix_96k", 96000.0, 1920, mixHalf }), everyBuild()),
+    BuildRowName {});
 
-TEST (Engine, BypassAfterPrepareCrossfadesToTheDryInputIn10Ms)
+TEST_P (Engine, BypassAfterPrepareCrossfadesToTheDryInputIn10Ms)
 {
     auto params = character (CompressorMode::Clean);
     params.output = 12.0f;
     params.bypass = true;
 
-    CompressorEngine engine;
+    TestEngine engine;
     engine.prepare (rate, 1024);
     auto audio = noise (2, 1024, 0.3f, 5);
     const auto dry = audio;
@@ -495,7 +495,7 @@ TEST (Engine, BypassAfterPrepareCrossfadesToTheDryInputIn10Ms)
         ASSERT_EQ (audio.getSample (0, s), dry.getSample (0, s)) << s;
 }
 
-TEST (Engine, MixAfterPrepareMovesFromFullyWetIn20Ms)
+TEST_P (Engine, MixAfterPrepareMovesFromFullyWetIn20Ms)
 {
     // Listen-free Clean with +6 dB output: wet is twice the dry signal, so the mix is visible.
     auto params = character (CompressorMode::Clean);
@@ -504,7 +504,7 @@ TEST (Engine, MixAfterPrepareMovesFromFullyWetIn20Ms)
     params.output = 20.0f * std::log10 (2.0f);
     params.mix = 50.0f;
 
-    CompressorEngine engine;
+    TestEngine engine;
     engine.prepare (rate, 2048);
     auto audio = constant (2, 2048, 0.25f);
     engine.process (audio, nullptr, params);
@@ -520,13 +520,13 @@ TEST (Engine, MixAfterPrepareMovesFromFullyWetIn20Ms)
 
 TEST_P (EngineVariants, MixZeroOutputsTheDryInput)
 {
-    auto params = GetParam().params;
+    auto params = param().params;
     params.mix = 0.0f;
     params.input = 24.0f;
     params.output = 24.0f;
     params.autoGain = true;
 
-    CompressorEngine engine;
+    TestEngine engine;
     engine.prepare (rate, 512);
     auto settle = noise (2, 2048, 1.0f, 21);
     engine.process (settle, nullptr, params);
@@ -538,13 +538,13 @@ TEST_P (EngineVariants, MixZeroOutputsTheDryInput)
     EXPECT_FLOAT_EQ (engine.blockMeters.read().outputRmsDb, engine.blockMeters.read().inputRmsDb);
 }
 
-TEST (Engine, BypassedEngineMetersTheDryInputAndStillComputesReduction)
+TEST_P (Engine, BypassedEngineMetersTheDryInputAndStillComputesReduction)
 {
     auto params = character (CompressorMode::Clean);
     params.bypass = true;
     params.output = 10.0f;
 
-    CompressorEngine engine;
+    TestEngine engine;
     engine.prepare (rate, 512);
     auto square = constant (2, 512, 1.0f);
     for (int s = 0; s < 512; ++s)
@@ -565,14 +565,14 @@ TEST (Engine, BypassedEngineMetersTheDryInputAndStillComputesReduction)
     EXPECT_GT (engine.blockMeters.read().gainReductionDb, 10.0f);
 }
 
-TEST (Engine, ListenOutputsTheDetectorSource)
+TEST_P (Engine, ListenOutputsTheDetectorSource)
 {
     auto params = character (CompressorMode::Clean);
     params.scListen = true;
     params.extSc = true;
     params.threshold = -40.0f;
 
-    CompressorEngine engine;
+    TestEngine engine;
     engine.prepare (rate, 1024);
     auto audio = noise (2, 1024, 0.5f, 30);
     auto sidechain = sine (2, 1024, rate, 440.0, 0.3f);
@@ -591,14 +591,14 @@ TEST (Engine, ListenOutputsTheDetectorSource)
     EXPECT_TRUE (sameSamples (own, dry, 2));
 }
 
-TEST (Engine, SidechainHighPassPausesWhileOffAndResumesWhereItStopped)
+TEST_P (Engine, SidechainHighPassPausesWhileOffAndResumesWhereItStopped)
 {
     // A silent main input makes the listen output exactly the filtered key.
     auto params = character (CompressorMode::Clean);
     params.extSc = true;
     params.scListen = true;
 
-    CompressorEngine engine;
+    TestEngine engine;
     engine.prepare (rate, 256);
 
     juce::dsp::StateVariableTPTFilter<float> expected;
@@ -632,13 +632,13 @@ TEST (Engine, SidechainHighPassPausesWhileOffAndResumesWhereItStopped)
 
 TEST_P (EngineVariants, MonoBusMatchesStereoWithEqualChannels)
 {
-    const auto& params = GetParam().params;
+    const auto& params = param().params;
     auto mono = noise (1, 3000, 0.8f, 50);
     juce::AudioBuffer<float> stereo (2, 3000);
     stereo.copyFrom (0, 0, mono, 0, 0, 3000);
     stereo.copyFrom (1, 0, mono, 0, 0, 3000);
 
-    CompressorEngine a, b;
+    TestEngine a, b;
     a.prepare (rate, 512);
     b.prepare (rate, 512);
     a.process (mono, nullptr, params);
@@ -650,14 +650,14 @@ TEST_P (EngineVariants, MonoBusMatchesStereoWithEqualChannels)
 
 TEST_P (EngineVariants, ChannelsBeyondTwoAreLeftAlone)
 {
-    const auto& params = GetParam().params;
+    const auto& params = param().params;
     auto four = noise (4, 1500, 0.8f, 60);
     juce::AudioBuffer<float> two (2, 1500);
     two.copyFrom (0, 0, four, 0, 0, 1500);
     two.copyFrom (1, 0, four, 1, 0, 1500);
     const auto original = four;
 
-    CompressorEngine a, b;
+    TestEngine a, b;
     a.prepare (rate, 512);
     b.prepare (rate, 512);
     a.process (four, nullptr, params);
@@ -671,7 +671,7 @@ TEST_P (EngineVariants, ChannelsBeyondTwoAreLeftAlone)
 
 TEST_P (EngineVariants, MonoSidechainDrivesBothChannels)
 {
-    auto params = GetParam().params;
+    auto params = param().params;
     params.extSc = true;
     params.link = 0.0f;
 
@@ -682,7 +682,7 @@ TEST_P (EngineVariants, MonoSidechainDrivesBothChannels)
 
     auto a = noise (2, 4096, 0.05f, 70);
     auto b = a;
-    CompressorEngine monoKeyed, stereoKeyed;
+    TestEngine monoKeyed, stereoKeyed;
     monoKeyed.prepare (rate, 1024);
     stereoKeyed.prepare (rate, 1024);
     monoKeyed.process (a, &key, params);
@@ -694,13 +694,13 @@ TEST_P (EngineVariants, MonoSidechainDrivesBothChannels)
 
 TEST_P (EngineVariants, SidechainIsUnusedWithoutExtSc)
 {
-    auto params = GetParam().params;
+    auto params = param().params;
     params.extSc = false;
 
     auto key = sine (2, 2048, rate, 200.0, 0.9f);
     auto a = noise (2, 2048, 0.5f, 80);
     auto b = a;
-    CompressorEngine keyed, plain;
+    TestEngine keyed, plain;
     keyed.prepare (rate, 512);
     plain.prepare (rate, 512);
     keyed.process (a, &key, params);
@@ -708,7 +708,7 @@ TEST_P (EngineVariants, SidechainIsUnusedWithoutExtSc)
     EXPECT_TRUE (sameSamples (a, b, 2));
 }
 
-TEST (Engine, SidechainShorterThanTheBlockFallsBackToInternalDetection)
+TEST_P (Engine, SidechainShorterThanTheBlockFallsBackToInternalDetection)
 {
     auto params = character (CompressorMode::Clean);
     params.extSc = true;
@@ -717,7 +717,7 @@ TEST (Engine, SidechainShorterThanTheBlockFallsBackToInternalDetection)
     auto key = sine (2, 700, rate, 200.0, 0.9f);
     auto a = noise (2, 1024, 0.3f, 90);
     auto b = a;
-    CompressorEngine keyed, plain;
+    TestEngine keyed, plain;
     keyed.prepare (rate, 512);
     plain.prepare (rate, 512);
     keyed.process (a, &key, params);
@@ -729,7 +729,7 @@ TEST (Engine, SidechainShorterThanTheBlockFallsBackToInternalDetection)
     EXPECT_FALSE (sameSamples (firstA, firstB, 2));
 }
 
-TEST (Engine, FullLinkGivesBothChannelsTheSameGain)
+TEST_P (Engine, FullLinkGivesBothChannelsTheSameGain)
 {
     for (float link : { 100.0f, 0.0f })
     {
@@ -744,7 +744,7 @@ TEST (Engine, FullLinkGivesBothChannelsTheSameGain)
         audio.copyFrom (1, 0, quiet, 0, 0, 4800);
         const auto dry = audio;
 
-        CompressorEngine engine;
+        TestEngine engine;
         engine.prepare (rate, 480);
         engine.process (audio, nullptr, params);
 
@@ -765,7 +765,59 @@ TEST (Engine, FullLinkGivesBothChannelsTheSameGain)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Characters, EngineVariants, ::testing::ValuesIn (variants()), CaseName {});
+INSTANTIATE_TEST_SUITE_P (Characters, EngineVariants, ::testing::Combine (::testing::ValuesIn (variants()), everyBuild()), BuildRowName {});
+INSTANTIATE_TEST_SUITE_P (Builds, Engine, ::testing::Combine (::testing::Values (std::monostate {}), everyBuild()), BuildRowName {});
+
+// ---- Floating-point state -----------------------------------------------------------------------
+
+// A caller that leaves subnormal numbers on (as a host may) still gets none from the engine: a tone
+// decaying through them, into the detectors, the key filter and the dry path, comes out as normal
+// numbers and zeros, and the caller's state is left as it was.
+TEST_P (Engine, NoSubnormalReachesTheOutputAfterALongDecay)
+{
+    constexpr unsigned flushAndTreatAsZero = 0x8040; // FTZ and DAZ
+    const unsigned callerState = _mm_getcsr();
+    _mm_setcsr (callerState & ~flushAndTreatAsZero);
+
+    const int frames = static_cast<int> (3.0 * rate);
+    juce::AudioBuffer<float> decaying (2, frames);
+    bool inputHasSubnormals = false;
+    for (int c = 0; c < 2; ++c)
+        for (int s = 0; s < frames; ++s)
+        {
+            const double t = s / rate;
+            const auto value = static_cast<float> (std::exp (-46.0 * t) * std::sin (juce::MathConstants<double>::twoPi * (220.0 + 50.0 * c) * t));
+            inputHasSubnormals |= std::fpclassify (value) == FP_SUBNORMAL;
+            decaying.setSample (c, s, value);
+        }
+    ASSERT_TRUE (inputHasSubnormals);
+
+    auto listened = character (CompressorMode::Clean);
+    listened.scListen = true;
+    listened.scHpf = 200.0f;
+    auto halfWet = character (CompressorMode::Tube);
+    halfWet.mix = 50.0f;
+    auto bypassed = character (CompressorMode::Fet);
+    bypassed.bypass = true;
+    for (const auto& params : { character (CompressorMode::Fet), character (CompressorMode::Opto), character (CompressorMode::Tube),
+                                character (CompressorMode::Clean), listened, halfWet, bypassed })
+    {
+        auto audio = decaying;
+        TestEngine engine;
+        engine.prepare (rate, 512);
+        for (int start = 0; start < frames; start += 512)
+            processRange (engine, audio, start, std::min (512, frames - start), params);
+
+        int subnormals = 0;
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < frames; ++s)
+                subnormals += std::fpclassify (audio.getSample (c, s)) == FP_SUBNORMAL ? 1 : 0;
+        EXPECT_EQ (subnormals, 0) << "mode " << params.mode << (params.scListen ? ", listening" : "") << ", mix " << params.mix
+                                  << (params.bypass ? ", bypassed" : "");
+        EXPECT_EQ (_mm_getcsr() & flushAndTreatAsZero, 0u);
+    }
+    _mm_setcsr (callerState);
+}
 
 // ---- Levels of onset and steady-state reduction ------------------------------------------------
 
@@ -776,17 +828,17 @@ struct OnsetCase
     float quietDb, loudDb;
 };
 
-class OptoOnset : public ::testing::TestWithParam<OnsetCase> {};
+class OptoOnset : public OnEveryBuild<OnsetCase> {};
 
 TEST_P (OptoOnset, BeginsAtTheKneesLowerEdge)
 {
-    const auto& onset = GetParam();
+    const auto& onset = param();
     for (float level : { onset.quietDb, onset.loudDb })
     {
         auto params = character (CompressorMode::Opto);
         params.peakReduction = onset.peakReduction;
 
-        CompressorEngine engine;
+        TestEngine engine;
         engine.prepare (rate, 4800);
         for (int block = 0; block < 20; ++block)
         {
@@ -801,9 +853,11 @@ TEST_P (OptoOnset, BeginsAtTheKneesLowerEdge)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, OptoOnset, ::testing::Values (OnsetCase { "peak_reduction_0", 0.0f, -16.3f, -15.7f },
-                                                               OnsetCase { "peak_reduction_100", 100.0f, -46.3f, -45.7f }),
-                          CaseName {});
+INSTANTIATE_TEST_SUITE_P (Table, OptoOnset,
+                          ::testing::Combine (::testing::Values (OnsetCase { "peak_reduction_0", 0.0f, -16.3f, -15.7f },
+                                                                 OnsetCase { "peak_reduction_100", 100.0f, -46.3f, -45.7f }),
+                                              everyBuild()),
+                          BuildRowName {});
 
 struct SteadyCase
 {
@@ -813,15 +867,15 @@ struct SteadyCase
     float toleranceDb;
 };
 
-class SteadySine : public ::testing::TestWithParam<SteadyCase> {};
+class SteadySine : public OnEveryBuild<SteadyCase> {};
 
 // A long steady 1 kHz sine settles to the reduction that the static curve gives for its peak
 // level: the input's (after the input gain) in Clean, the output's in the feedback characters.
 // The envelope rides a little below the peaks between them; Opto's fixed 10 ms attack rides lowest.
 TEST_P (SteadySine, SettlesToTheStaticCurve)
 {
-    const auto& c = GetParam();
-    CompressorEngine engine;
+    const auto& c = param();
+    TestEngine engine;
     engine.prepare (rate, 4800);
 
     const float amplitude = std::pow (10.0f, c.levelDb / 20.0f);
@@ -863,6 +917,5 @@ std::vector<SteadyCase> steadyCases()
     return list;
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, SteadySine, ::testing::ValuesIn (steadyCases()),
-                          CaseName {});
+INSTANTIATE_TEST_SUITE_P (Table, SteadySine, ::testing::Combine (::testing::ValuesIn (steadyCases()), everyBuild()), BuildRowName {});
 } // namespace

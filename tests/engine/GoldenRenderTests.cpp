@@ -1,123 +1,129 @@
-// The engine's sound is held by reference renders stored in tests/engine/golden. Every sample must
-// come out within 1e-5 of full scale (-100 dBFS) of the stored one; the meters within 0.001 dB.
-// After a deliberate change of the sound, write them again with engine_golden_writer.
+// The engine's sound is held by reference renders stored in tests/engine/golden (GoldenFile.h tells
+// what is kept of them). Every build of the sample loop must give every checked sample within
+// CompressorEngine::soundTolerance of the stored one over the whole render, and the meters within
+// 0.001 dB. After a deliberate change of the sound, write them again with engine_golden_writer.
 
+#include "EngineTestSignals.h"
 #include "GoldenFile.h"
 #include "GoldenRenders.h"
-#include "TestCaseNames.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <iostream>
-#include <limits>
 
 namespace
 {
-constexpr float sampleTolerance = 1.0e-5f;
-constexpr float meterToleranceDb = 1.0e-3f;
-
-class GoldenRender : public ::testing::TestWithParam<golden::Case> {};
-
 using SampleLoop = CompressorEngine::SampleLoop;
 
-const char* nameOf (SampleLoop loop)
+constexpr double meterToleranceDb = 1.0e-3;
+
+struct GoldenRow
 {
-    switch (loop)
-    {
-        case SampleLoop::baseline: return "baseline";
-        case SampleLoop::fused:    return "fused";
-        case SampleLoop::fusedWide: return "fused wide";
-    }
-    return "?";
+    golden::Case render;
+    SampleLoop loop;
+};
+
+std::vector<GoldenRow> rows()
+{
+    std::vector<GoldenRow> list;
+    for (const auto& c : golden::cases())
+        for (const auto loop : enginetest::builds)
+            list.push_back ({ c, loop });
+    return list;
 }
 
-// Every build of the sample loop must hold the sound: the one for every x86-64 processor and, where
-// this processor has them, the ones with fused multiply-add.
-TEST_P (GoldenRender, MatchesTheStoredRender)
+void PrintTo (const GoldenRow& row, std::ostream* out)
 {
-    const auto& c = GetParam();
-    const auto stored = golden::read (std::string (VOROVI_ENGINE_GOLDEN_DIR) + "/" + c.name + ".egld");
+    *out << row.render.name << " on the " << CompressorEngine::nameOf (row.loop) << " build";
+}
+
+class GoldenRender : public ::testing::TestWithParam<GoldenRow> {};
+
+TEST_P (GoldenRender, MatchesTheStoredRenderOverItsWholeLength)
+{
+    const auto& [c, loop] = GetParam();
+    if (! enginetest::runs (loop))
+        GTEST_SKIP() << "this processor cannot run the " << CompressorEngine::nameOf (loop) << " build";
+
+    const auto input = golden::input (c);
+    const auto stored = golden::read (std::string (VOROVI_ENGINE_GOLDEN_DIR) + "/" + c.name + ".egld", input);
     ASSERT_TRUE (stored.has_value()) << "missing or unreadable golden file for " << c.name;
 
-    for (const auto loop : { SampleLoop::baseline, SampleLoop::fused, SampleLoop::fusedWide })
+    SampleLoop ran = SampleLoop::baseline;
+    const auto fresh = golden::render (c, [&] (CompressorEngine& engine) { engine.limitSampleLoop (loop); });
     {
-        SCOPED_TRACE (nameOf (loop));
-        const auto fresh = golden::render (c, loop);
-        ASSERT_EQ (fresh.audio.getNumChannels(), stored->audio.getNumChannels());
-        ASSERT_EQ (fresh.audio.getNumSamples(), stored->audio.getNumSamples());
-        ASSERT_EQ (fresh.meters.size(), stored->meters.size());
-
-        float worst = 0.0f;
-        int worstChannel = 0, worstFrame = 0;
-        for (int ch = 0; ch < fresh.audio.getNumChannels(); ++ch)
-            for (int s = 0; s < fresh.audio.getNumSamples(); ++s)
-            {
-                const float difference = std::abs (fresh.audio.getSample (ch, s) - stored->audio.getSample (ch, s));
-                if (! (difference <= worst)) // a NaN counts as the worst
-                {
-                    worst = std::isnan (difference) ? std::numeric_limits<float>::infinity() : difference;
-                    worstChannel = ch;
-                    worstFrame = s;
-                }
-            }
-        EXPECT_LE (worst, sampleTolerance) << "channel " << worstChannel << ", frame " << worstFrame;
-
-        float worstMeter = 0.0f;
-        for (size_t i = 0; i < fresh.meters.size(); ++i)
-            worstMeter = std::max (worstMeter, std::abs (fresh.meters[i] - stored->meters[i]));
-        EXPECT_LE (worstMeter, meterToleranceDb);
-
-        std::cout << "[ golden ] " << c.name << " (" << nameOf (loop) << "): largest sample difference "
-                  << worst << ", meters " << worstMeter << " dB\n";
+        CompressorEngine probe;
+        probe.limitSampleLoop (loop);
+        probe.prepare (c.sampleRate, c.preparedBlock);
+        ran = probe.sampleLoop();
     }
+    ASSERT_EQ (ran, loop);
+
+    const auto samples = stored->samples.compare (golden::checkedSamples (input, fresh.audio), golden::sampleQuantum);
+    const auto meters = stored->meters.compare (golden::meterValues (fresh), golden::meterQuantum);
+
+    EXPECT_TRUE (samples.restored) << "some sample lies more than 7.5 quanta (1.4e-5) from the stored one";
+    EXPECT_LE (samples.largest, CompressorEngine::soundTolerance) << "at checked sample " << samples.worst;
+    EXPECT_TRUE (meters.restored) << "some meter value lies more than 1.8e-3 dB from the stored one";
+    EXPECT_LE (meters.largest, meterToleranceDb) << "at meter value " << meters.worst;
+
+    std::cout << "[ golden ] " << c.name << " (" << CompressorEngine::nameOf (ran) << "): largest sample difference "
+              << samples.largest << ", meters " << meters.largest << " dB\n";
 }
 
-TEST (GoldenRender, WiderBuildsAreChosenOnlyWhereAllowedAndRun)
+INSTANTIATE_TEST_SUITE_P (Builds, GoldenRender, ::testing::ValuesIn (rows()),
+                          [] (const ::testing::TestParamInfo<GoldenRow>& row)
+                          { return row.param.render.name + "_" + CompressorEngine::nameOf (row.param.loop); });
+
+TEST (GoldenRender, TheWidestAllowedBuildThatRunsIsChosen)
 {
-    const bool fusedRuns = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-    const bool wideRuns = fusedRuns && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl");
-    const auto runs = [&] (SampleLoop loop) { return loop == SampleLoop::baseline || (loop == SampleLoop::fused ? fusedRuns : wideRuns); };
-
     CompressorEngine engine;
-    for (const auto widest : { SampleLoop::baseline, SampleLoop::fused, SampleLoop::fusedWide })
-    {
-        engine.limitSampleLoop (widest);
-        engine.prepare (48000.0, 64);
-        // The widest allowed build that this processor runs.
-        auto expected = widest;
-        while (! runs (expected))
-            expected = static_cast<SampleLoop> (static_cast<int> (expected) - 1);
-        EXPECT_EQ (engine.sampleLoop(), expected) << nameOf (widest);
-    }
+    EXPECT_EQ (engine.sampleLoop(), SampleLoop::baseline) << "before prepare";
 
-    engine.allowFusedMultiplyAdd (false);
     engine.prepare (48000.0, 64);
-    EXPECT_FALSE (engine.usesFusedMultiplyAdd());
-    engine.allowFusedMultiplyAdd (true);
+    EXPECT_EQ (engine.sampleLoop(), enginetest::runs (SampleLoop::fused) ? SampleLoop::fused : SampleLoop::baseline);
+
+    engine.limitSampleLoop (SampleLoop::baseline);
     engine.prepare (48000.0, 64);
-    EXPECT_EQ (engine.usesFusedMultiplyAdd(), fusedRuns);
+    EXPECT_EQ (engine.sampleLoop(), SampleLoop::baseline);
 }
-
-INSTANTIATE_TEST_SUITE_P (Cases, GoldenRender, ::testing::ValuesIn (golden::cases()), CaseName {});
 
 TEST (GoldenRender, EveryRenderCompressesAndStaysFinite)
 {
     // A golden render that never compresses would hold nothing of the gain path.
     for (const auto& c : golden::cases())
     {
-        const auto stored = golden::read (std::string (VOROVI_ENGINE_GOLDEN_DIR) + "/" + c.name + ".egld");
-        ASSERT_TRUE (stored.has_value()) << c.name;
-
+        const auto render = golden::render (c, [] (CompressorEngine& engine) { engine.limitSampleLoop (SampleLoop::baseline); });
         float deepest = 0.0f;
-        for (size_t i = 4; i < stored->meters.size(); i += 5)
-            deepest = std::max (deepest, stored->meters[i]);
+        for (size_t i = 4; i < render.meters.size(); i += 5)
+            deepest = std::max (deepest, render.meters[i]);
         EXPECT_GT (deepest, 3.0f) << c.name;
 
-        for (int ch = 0; ch < stored->audio.getNumChannels(); ++ch)
-            for (int s = 0; s < stored->audio.getNumSamples(); ++s)
-                ASSERT_TRUE (std::isfinite (stored->audio.getSample (ch, s))) << c.name;
+        for (int ch = 0; ch < render.audio.getNumChannels(); ++ch)
+            for (int s = 0; s < render.audio.getNumSamples(); ++s)
+                ASSERT_TRUE (std::isfinite (render.audio.getSample (ch, s))) << c.name;
+    }
+}
+
+// The stored form restores a value exactly within its reach and notices one beyond it.
+TEST (GoldenFile, RestoresValuesWithinReachAndNoticesOnesBeyond)
+{
+    const std::vector<double> reference { 0.0, 0.25, -0.731234, 1.0e-7, 3.5 };
+    const auto track = golden::Track::of (reference, golden::sampleQuantum);
+
+    auto near = reference;
+    near[2] += 9.0e-6;
+    near[4] -= 1.2e-5;
+    const auto within = track.compare (near, golden::sampleQuantum);
+    EXPECT_TRUE (within.restored);
+    EXPECT_NEAR (within.largest, 1.2e-5, golden::sampleQuantum / 2);
+    EXPECT_EQ (within.worst, 4u);
+
+    for (const double offset : { 1.6e-5, -3.0e-5, 1.0e-3 })
+    {
+        auto far = reference;
+        far[1] += offset;
+        EXPECT_FALSE (track.compare (far, golden::sampleQuantum).restored) << offset;
     }
 }
 } // namespace

@@ -1,8 +1,10 @@
 #pragma once
 
-// Reference renders that hold the engine's sound: short stereo programmes through every character
-// and feature, rendered once into tests/engine/golden and rendered again by the golden test. Any
-// rework of the engine's arithmetic must reproduce them within 1e-5 of full scale.
+// Reference renders that hold the engine's sound: stereo programmes through every character and
+// feature, rendered once into tests/engine/golden and rendered again by the golden test. The
+// feedback characters and the program-dependent releases run for ten seconds, since their sample-
+// to-sample chain can drift apart slowly; the other scenarios for one. Any rework of the engine's
+// arithmetic must reproduce them within CompressorEngine::soundTolerance.
 //
 // The programme signals are built from juce::Random and plain arithmetic only, so they are the same
 // on every machine whatever its maths library.
@@ -29,7 +31,8 @@ struct Case
     double sampleRate = 48000.0;
     int preparedBlock = 512;
     std::vector<int> hostBlocks { 512 }; // cycled
-    int frames = 6000;
+    double seconds = 1.0;
+    int frames = 0;                      // seconds at the case's rate, set by cases()
     int channels = 2;
     Key key = Key::none;
     bool nonFinite = false;              // sprinkle NaN and infinities into the input
@@ -45,8 +48,19 @@ struct Render
     std::vector<float> meters; // five values per host block
 };
 
-// Bursts of noise with a bassy body, decaying like struck notes, over a quiet bed. Each channel
-// and the key have their own seed and rhythm, so the channels differ and the link matters.
+// Loudness of the programme at a time: phrases of 1.7 s, each at its own level, with 0.8 s of
+// digital silence after each, so that the detectors release from different depths and decay into
+// silence.
+inline float phraseGain (double seconds)
+{
+    constexpr float levels[] { 1.0f, 0.3f, 0.7f, 0.12f };
+    const int phrase = static_cast<int> (seconds / 2.5);
+    return seconds - 2.5 * phrase < 1.7 ? levels[phrase % 4] : 0.0f;
+}
+
+// Bursts of noise with a bassy body, decaying like struck notes, over a quiet bed, in phrases.
+// Each channel and the key have their own seed and rhythm, so the channels differ and the link
+// matters.
 inline juce::AudioBuffer<float> programme (int channels, int frames, double sampleRate, int seed)
 {
     juce::AudioBuffer<float> buffer (channels, frames);
@@ -65,7 +79,7 @@ inline juce::AudioBuffer<float> programme (int channels, int frames, double samp
             envelope *= decay;
             const float white = 2.0f * random.nextFloat() - 1.0f;
             body += 0.02f * (white - body);
-            buffer.setSample (c, s, envelope * (0.45f * white + 6.0f * body) + 0.003f * white);
+            buffer.setSample (c, s, phraseGain (s / sampleRate) * (envelope * (0.45f * white + 6.0f * body) + 0.003f * white));
         }
     }
     return buffer;
@@ -80,21 +94,27 @@ inline void sprinkleNonFinite (juce::AudioBuffer<float>& buffer)
             buffer.setSample (c, (i * 487 + c * 131) % buffer.getNumSamples(), bad[(i + c) % 3]);
 }
 
-// widest is the widest build of the sample loop the engine may use where the processor has it
-// (SampleLoop::baseline forces the one for every x86-64 processor).
-inline Render render (const Case& c, CompressorEngine::SampleLoop widest = CompressorEngine::SampleLoop::fusedWide)
+inline juce::AudioBuffer<float> input (const Case& c)
+{
+    auto audio = programme (c.channels, c.frames, c.sampleRate, 1);
+    if (c.nonFinite)
+        sprinkleNonFinite (audio);
+    return audio;
+}
+
+// configure is called with the engine before it is prepared (to choose the build of its sample loop).
+inline Render render (const Case& c, const std::function<void (CompressorEngine&)>& configure = {})
 {
     Render result;
-    result.audio = programme (c.channels, c.frames, c.sampleRate, 1);
-    if (c.nonFinite)
-        sprinkleNonFinite (result.audio);
+    result.audio = input (c);
 
     juce::AudioBuffer<float> key;
     if (c.key != Key::none)
         key = programme (c.key == Key::stereo ? 2 : 1, c.frames, c.sampleRate, 2);
 
     CompressorEngine engine;
-    engine.limitSampleLoop (widest);
+    if (configure)
+        configure (engine);
     engine.prepare (c.sampleRate, c.preparedBlock);
 
     auto params = c.params;
@@ -132,27 +152,28 @@ inline std::vector<Case> cases()
         c.name = std::move (name);
         c.params.mode = mode;
         tweak (c, c.params);
+        c.frames = static_cast<int> (c.seconds * c.sampleRate);
         list.push_back (std::move (c));
     };
     using P = ParamSnapshot;
 
-    add ("fet", CompressorMode::Fet, [] (Case&, P& p) { p.input = 12.0f; p.attack = 20.0f; p.release = 30.0f; });
-    add ("fet_all", CompressorMode::Fet, [] (Case&, P& p) { p.input = 6.0f; p.fetRatio = FetRatio::All; p.link = 40.0f; });
-    add ("fet_20_hpf", CompressorMode::Fet, [] (Case&, P& p) { p.input = 18.0f; p.fetRatio = FetRatio::Ratio20; p.scHpf = 150.0f; });
-    add ("opto", CompressorMode::Opto, [] (Case&, P& p) { p.peakReduction = 70.0f; });
+    add ("fet", CompressorMode::Fet, [] (Case& c, P& p) { c.seconds = 10.0; p.input = 12.0f; p.attack = 20.0f; p.release = 30.0f; });
+    add ("fet_all", CompressorMode::Fet, [] (Case& c, P& p) { c.seconds = 10.0; p.input = 6.0f; p.fetRatio = FetRatio::All; p.link = 40.0f; });
+    add ("fet_20_hpf", CompressorMode::Fet, [] (Case& c, P& p) { c.seconds = 10.0; p.input = 18.0f; p.fetRatio = FetRatio::Ratio20; p.scHpf = 150.0f; });
+    add ("opto", CompressorMode::Opto, [] (Case& c, P& p) { c.seconds = 10.0; p.peakReduction = 70.0f; });
     add ("opto_gentle_unlinked", CompressorMode::Opto, [] (Case&, P& p) { p.peakReduction = 45.0f; p.link = 0.0f; p.input = 6.0f; });
-    add ("tube", CompressorMode::Tube, [] (Case&, P& p) { p.threshold = -30.0f; p.ratio = 6.0f; p.attack = 10.0f; p.release = 20.0f; });
+    add ("tube", CompressorMode::Tube, [] (Case& c, P& p) { c.seconds = 10.0; p.threshold = -30.0f; p.ratio = 6.0f; p.attack = 10.0f; p.release = 20.0f; });
     add ("tube_auto_gain", CompressorMode::Tube, [] (Case&, P& p) { p.threshold = -30.0f; p.ratio = 20.0f; p.autoGain = true; p.output = -3.0f; });
     add ("tube_auto_gain_legacy", CompressorMode::Tube, [] (Case&, P& p) { p.threshold = -30.0f; p.ratio = 20.0f; p.autoGain = true; p.legacy = true; });
     add ("clean", CompressorMode::Clean, [] (Case&, P& p) { p.threshold = -30.0f; p.knee = 6.0f; p.link = 50.0f; });
     add ("clean_hard_knee_unlinked", CompressorMode::Clean, [] (Case&, P& p) { p.threshold = -24.0f; p.ratio = 10.0f; p.knee = 0.0f; p.link = 0.0f; p.attack = 0.0f; });
-    add ("clean_auto_release", CompressorMode::Clean, [] (Case&, P& p) { p.threshold = -30.0f; p.autoRelease = true; p.autoGain = true; p.knee = 12.0f; });
+    add ("clean_auto_release", CompressorMode::Clean, [] (Case& c, P& p) { c.seconds = 10.0; p.threshold = -30.0f; p.autoRelease = true; p.autoGain = true; p.knee = 12.0f; });
     add ("clean_hpf", CompressorMode::Clean, [] (Case& c, P& p)
     {
         p.threshold = -30.0f;
         p.scHpf = 120.0f;
         // Off for a while in the middle: the filter pauses and resumes from its state.
-        c.automate = [] (P& q, int block, int) { q.scHpf = block >= 4 && block < 7 ? 20.0f : 120.0f + 40.0f * static_cast<float> (block); };
+        c.automate = [] (P& q, int block, int) { q.scHpf = block % 16 >= 4 && block % 16 < 7 ? 20.0f : 120.0f + 40.0f * static_cast<float> (block % 16); };
     });
     add ("ext_key_stereo_clean", CompressorMode::Clean, [] (Case& c, P& p) { c.key = Key::stereo; p.extSc = true; p.threshold = -30.0f; p.link = 30.0f; });
     add ("ext_key_mono_fet_hpf", CompressorMode::Fet, [] (Case& c, P& p) { c.key = Key::mono; p.extSc = true; p.input = 6.0f; p.scHpf = 200.0f; });
@@ -160,7 +181,7 @@ inline std::vector<Case> cases()
     add ("bypass_toggled", CompressorMode::Opto, [] (Case& c, P& p)
     {
         p.peakReduction = 60.0f;
-        c.automate = [] (P& q, int block, int) { q.bypass = block >= 3 && block < 7; };
+        c.automate = [] (P& q, int block, int) { q.bypass = block % 16 >= 3 && block % 16 < 7; };
     });
     add ("listen_fet_hpf", CompressorMode::Fet, [] (Case& c, P& p)
     {
@@ -189,8 +210,8 @@ inline std::vector<Case> cases()
     });
     add ("rate_44k_clean_auto", CompressorMode::Clean, [] (Case& c, P& p) { c.sampleRate = 44100.0; p.threshold = -28.0f; p.autoRelease = true; p.ratio = 8.0f; });
     add ("rate_44k_opto", CompressorMode::Opto, [] (Case& c, P& p) { c.sampleRate = 44100.0; p.peakReduction = 80.0f; });
-    add ("rate_96k_fet_all_hpf", CompressorMode::Fet, [] (Case& c, P& p) { c.sampleRate = 96000.0; p.fetRatio = FetRatio::All; p.input = 9.0f; p.scHpf = 90.0f; });
-    add ("rate_96k_tube", CompressorMode::Tube, [] (Case& c, P& p) { c.sampleRate = 96000.0; p.threshold = -26.0f; p.autoGain = true; });
+    add ("rate_96k_fet_all_hpf", CompressorMode::Fet, [] (Case& c, P& p) { c.seconds = 10.0; c.sampleRate = 96000.0; p.fetRatio = FetRatio::All; p.input = 9.0f; p.scHpf = 90.0f; });
+    add ("rate_96k_tube", CompressorMode::Tube, [] (Case& c, P& p) { c.seconds = 10.0; c.sampleRate = 96000.0; p.threshold = -26.0f; p.autoGain = true; });
     add ("host_block_over_prepared", CompressorMode::Tube, [] (Case& c, P& p) { c.preparedBlock = 256; c.hostBlocks = { 1300 }; p.threshold = -32.0f; p.ratio = 4.0f; });
     add ("non_finite_input", CompressorMode::Fet, [] (Case& c, P& p) { c.nonFinite = true; p.input = 10.0f; p.mix = 80.0f; });
     add ("non_finite_input_clean", CompressorMode::Clean, [] (Case& c, P& p) { c.nonFinite = true; p.threshold = -30.0f; });

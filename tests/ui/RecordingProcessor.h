@@ -62,7 +62,8 @@ inline std::vector<float> valuesOf (const std::vector<ParameterEvent>& events, i
 }
 
 // A processor with two float parameters whose every gesture begin, value and end is recorded, and
-// whose callbacks can run test code from inside the parameter calls.
+// whose callbacks can run test code from inside the parameter calls; beside them, unrecorded, the
+// two choices the window's selectors drive (the character, Clean by default, and the FET ratio).
 class RecordingProcessor : public juce::AudioProcessor, private juce::AudioProcessorParameter::Listener
 {
 public:
@@ -74,6 +75,12 @@ public:
                                              juce::NormalisableRange<float> (0.0f, 100.0f, 1.0f), 100.0f);
         addParameter (threshold);
         addParameter (mix);
+        mode = new juce::AudioParameterChoice (juce::ParameterID { "mode", 1 }, "Mode",
+                                               juce::StringArray { "FET", "Opto", "Tube", "Clean" }, 3);
+        fetRatio = new juce::AudioParameterChoice (juce::ParameterID { "fetRatio", 1 }, "FET Ratio",
+                                                   juce::StringArray { "4:1", "8:1", "12:1", "20:1", "ALL" }, 0);
+        addParameter (mode);
+        addParameter (fetRatio);
         threshold->addListener (this);
         mix->addListener (this);
     }
@@ -86,6 +93,8 @@ public:
 
     juce::AudioParameterFloat* threshold = nullptr;
     juce::AudioParameterFloat* mix = nullptr;
+    juce::AudioParameterChoice* mode = nullptr;
+    juce::AudioParameterChoice* fetRatio = nullptr;
     std::vector<ParameterEvent> events;
 
     // Run from inside the parameter's own calls, once each, then cleared.

@@ -1,6 +1,6 @@
+#include "RecordingProcessor.h"
 #include "VisualTestSupport.h"
 
-#include "engine/CompressorAudioProcessor.h"
 #include "ui-kit/glass/Palette.h"
 #include "ui-kit/glass/SegmentSelector.h"
 
@@ -38,7 +38,7 @@ struct ModeSelector : testing::Test
 {
     ModeSelector()
     {
-        mode = processor.apvts.getParameter ("mode");
+        mode = processor.mode;
         mode->setValueNotifyingHost (mode->convertTo0to1 (0.0f));
         selector = std::make_unique<SegmentSelector> (*mode, juce::StringArray { "FET", "OPTO", "TUBE", "CLEAN" }, false, "");
         selector->setBounds (0, 0, 200, 30);
@@ -47,7 +47,7 @@ struct ModeSelector : testing::Test
 
     int parameterIndex() const { return juce::roundToInt (mode->convertFrom0to1 (mode->getValue())); }
 
-    CompressorAudioProcessor processor;
+    uitest::RecordingProcessor processor;
     juce::RangedAudioParameter* mode = nullptr;
     std::unique_ptr<SegmentSelector> selector;
     std::unique_ptr<HostLog> log;
@@ -130,8 +130,8 @@ TEST_F (ModeSelector, HitTestingAndAccessibleText)
 
 TEST (SegmentSelectorTest, CaptionStripSelectsNothingInAColumn)
 {
-    CompressorAudioProcessor processor;
-    auto* ratio = processor.apvts.getParameter ("fetRatio");
+    uitest::RecordingProcessor processor;
+    auto* ratio = processor.fetRatio;
     SegmentSelector selector (*ratio, { "4", "8", "12", "20", "ALL" }, true, "RATIO");
     selector.setBounds (0, 0, 60, 117); // body 100 high below a 17-pixel hit strip
     HostLog log (*ratio);
@@ -225,8 +225,8 @@ TEST_F (ModeSelector, PillGlidesToANewChoiceAndThenRests)
 
 TEST (SegmentSelectorTest, ColumnWithCaptionPaints)
 {
-    CompressorAudioProcessor processor;
-    auto* ratio = processor.apvts.getParameter ("fetRatio");
+    uitest::RecordingProcessor processor;
+    auto* ratio = processor.fetRatio;
     ratio->setValueNotifyingHost (ratio->convertTo0to1 (2.0f));
     SegmentSelector selector (*ratio, { "4", "8", "12", "20", "ALL" }, true, "RATIO");
     selector.setBounds (0, 0, 64, 167);

@@ -1,5 +1,6 @@
-// Writes the engine's reference renders (see GoldenRenders.h) into the folder given as the only
-// argument. Run it only when the sound is meant to change; the golden test holds it otherwise.
+// Writes the engine's reference renders (see GoldenRenders.h and GoldenFile.h) into the folder given
+// as the only argument. Run it only when the sound is meant to change; the golden test holds it
+// otherwise.
 
 #include "../GoldenFile.h"
 #include "../GoldenRenders.h"
@@ -14,10 +15,12 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    // The plug-in's floating-point state: subnormal numbers flushed to zero.
+    const juce::ScopedNoDenormals noDenormals;
     for (const auto& c : golden::cases())
     {
         const std::string path = std::string (argv[1]) + "/" + c.name + ".egld";
-        if (! golden::write (path, golden::render (c)))
+        if (! golden::write (path, golden::keep (golden::input (c), golden::render (c))))
         {
             std::cerr << "cannot write " << path << "\n";
             return 1;

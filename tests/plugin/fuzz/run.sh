@@ -26,7 +26,7 @@ cp "$root"/tests/fixtures/damaged-state/*.component "$corpus"/
 log="$build/fuzz.log"
 set +e
 VOROVI_STATE_SEED_DIR="$corpus" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$build/tests/engine/state_restore_fuzzer" -max_total_time="$seconds" -max_len=300000 -timeout=10 -rss_limit_mb=4096 \
+    "$build/tests/plugin/state_restore_fuzzer" -max_total_time="$seconds" -max_len=300000 -timeout=10 -rss_limit_mb=4096 \
     -dict="$here/state.dict" -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
     "$corpus" > "$log" 2>&1
 status=$?

@@ -2,7 +2,7 @@
 // hangs or leaves a value that is not finite.
 #include "StateRestoreCheck.h"
 
-#include "engine/SavedStateReader.h"
+#include "plugin/SavedStateReader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // (operator new and delete, and the C allocator that JUCE's buffers use, wrapped at link time) is
 // counted while the calling thread has armed the counter, which it does only around processing.
 
-#include "EngineTestSignals.h"
+#include "../engine/EngineTestSignals.h"
 
-#include "engine/CompressorAudioProcessor.h"
 #include "engine/CompressorEngine.h"
 #include "engine/ParameterIds.h"
+#include "plugin/CompressorAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

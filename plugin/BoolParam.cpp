@@ -1,4 +1,4 @@
-#include "engine/BoolParam.h"
+#include "plugin/BoolParam.h"
 
 #include <algorithm>
 #include <array>

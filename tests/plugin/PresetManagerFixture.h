@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PresetTestFiles.h"
+#include "../presets/PresetTestFiles.h"
 
-#include "engine/CompressorAudioProcessor.h"
+#include "plugin/CompressorAudioProcessor.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetMessages.h"
 

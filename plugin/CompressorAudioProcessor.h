@@ -1,19 +1,24 @@
 #pragma once
 
 #include "engine/CompressorEngine.h"
-#include "engine/HostParameterSync.h"
 #include "engine/ParamSnapshot.h"
-#include "engine/PresetConfig.h"
+#include "plugin/HostParameterSync.h"
+#include "presets/PresetConfig.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 class CompressorAudioProcessor : public juce::AudioProcessor
 {
 public:
-    CompressorAudioProcessor();
+    // The window lies above the processor: whoever builds the plug-in tells it how to make one.
+    // Without a maker the processor runs with no window (tests, tools).
+    using EditorMaker = std::function<juce::AudioProcessorEditor* (CompressorAudioProcessor&)>;
+
+    explicit CompressorAudioProcessor (EditorMaker makeEditor = {});
     ~CompressorAudioProcessor() override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -55,6 +60,7 @@ public:
 private:
     juce::ValueTree heldToOurParameters (const juce::ValueTree& read) const;
 
+    EditorMaker editorMaker;
     std::array<std::atomic<float>*, 18> values {};
     HostParameterSync hostSync { *this };
     int currentProgram = 0;

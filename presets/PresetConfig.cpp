@@ -1,4 +1,4 @@
-#include "engine/PresetConfig.h"
+#include "presets/PresetConfig.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "engine/HostParameterSync.h"
+#include "plugin/HostParameterSync.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "engine/SavedStateReader.h"
+#include "plugin/SavedStateReader.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,12 +1,12 @@
-#include "engine/CompressorAudioProcessor.h"
+#include "plugin/CompressorAudioProcessor.h"
 
-#include "editor/CompressorAudioProcessorEditor.h"
-#include "engine/BoolParam.h"
-#include "engine/FactoryPrograms.h"
 #include "engine/ParameterIds.h"
-#include "engine/SavedStateReader.h"
+#include "plugin/BoolParam.h"
+#include "plugin/FactoryPrograms.h"
+#include "plugin/SavedStateReader.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -29,12 +29,13 @@ std::unique_ptr<vorovi::BoolParam> makeSwitch (const char* id, const char* name)
 }
 } // namespace
 
-CompressorAudioProcessor::CompressorAudioProcessor()
+CompressorAudioProcessor::CompressorAudioProcessor (EditorMaker makeEditor)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
                                 .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)),
-      apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+      apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      editorMaker (std::move (makeEditor))
 {
     for (size_t i = 0; i < ParamIds::all.size(); ++i)
         values[i] = apvts.getRawParameterValue (ParamIds::all[i]);
@@ -140,10 +141,10 @@ juce::AudioProcessorParameter* CompressorAudioProcessor::getBypassParameter() co
 
 juce::AudioProcessorEditor* CompressorAudioProcessor::createEditor()
 {
-    return new CompressorAudioProcessorEditor (*this);
+    return editorMaker != nullptr ? editorMaker (*this) : nullptr;
 }
 
-bool CompressorAudioProcessor::hasEditor() const { return true; }
+bool CompressorAudioProcessor::hasEditor() const { return editorMaker != nullptr; }
 
 int CompressorAudioProcessor::getNumPrograms() { return static_cast<int> (factoryPrograms().size()); }
 int CompressorAudioProcessor::getCurrentProgram() { return currentProgram; }

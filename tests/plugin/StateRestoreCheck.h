@@ -5,8 +5,8 @@
 // the audio stays finite, the state is taken whole or refused whole (a refused state leaves the
 // saved state byte for byte as it was), and a taken state saves a state that is taken back with the
 // same parameters and saves to the same bytes again.
-#include "engine/CompressorAudioProcessor.h"
 #include "engine/ParameterIds.h"
+#include "plugin/CompressorAudioProcessor.h"
 
 #include <cmath>
 #include <string>

@@ -1,7 +1,7 @@
-#include "engine/BoolParam.h"
-#include "engine/CompressorAudioProcessor.h"
-#include "engine/FactoryPrograms.h"
 #include "engine/ParameterIds.h"
+#include "plugin/BoolParam.h"
+#include "plugin/CompressorAudioProcessor.h"
+#include "plugin/FactoryPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -243,7 +243,6 @@ TEST (Processor, Identity)
     EXPECT_EQ (p.getName(), "Vaverar Ezovodidev");
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
     EXPECT_FALSE (p.acceptsMidi() || p.producesMidi() || p.isMidiEffect());
-    EXPECT_TRUE (p.hasEditor());
     EXPECT_EQ (p.getBypassParameter(), p.apvts.getParameter ("bypass"));
     EXPECT_EQ (p.getBusCount (true), 2);
     EXPECT_EQ (p.getBusCount (false), 1);
@@ -252,6 +251,20 @@ TEST (Processor, Identity)
     EXPECT_EQ (p.getBus (true, 1)->getName(), "Sidechain");
     EXPECT_FALSE (p.getBus (true, 1)->isEnabled());
     EXPECT_EQ (p.getMainBusNumInputChannels(), 2);
+}
+
+// The processor alone has no window; the plug-in the wrappers create has one.
+TEST (Processor, OnlyThePluginMakesAWindow)
+{
+    CompressorAudioProcessor bare;
+    EXPECT_FALSE (bare.hasEditor());
+    EXPECT_EQ (bare.createEditor(), nullptr);
+
+    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+    ASSERT_TRUE (plugin->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditor());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getAudioProcessor(), plugin.get());
 }
 
 TEST (Processor, BusLayouts)

@@ -2,7 +2,7 @@
 
 #include "PresetManagerFixture.h"
 
-#include "engine/FactoryPrograms.h"
+#include "plugin/FactoryPrograms.h"
 #include "presets/PresetComboBox.h"
 
 #include <string>

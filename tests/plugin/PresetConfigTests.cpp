@@ -1,4 +1,4 @@
-#include "engine/CompressorAudioProcessor.h"
+#include "plugin/CompressorAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

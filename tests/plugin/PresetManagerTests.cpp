@@ -1,8 +1,8 @@
 #include "PresetManagerFixture.h"
 
-#include "engine/FactoryPrograms.h"
 #include "engine/ParameterIds.h"
 #include "platform/Files.h"
+#include "plugin/FactoryPrograms.h"
 #include "presets/PresetManagerValues.h"
 
 #include <map>

@@ -1,4 +1,4 @@
-#include "engine/FactoryPrograms.h"
+#include "plugin/FactoryPrograms.h"
 
 const std::vector<FactoryProgram>& factoryPrograms()
 {
