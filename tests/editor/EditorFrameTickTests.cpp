@@ -43,6 +43,7 @@ TEST (EditorFrameTick, MetersFollowAProcessorPlayingOnItsOwnThread)
 {
     EditorOnScreen window;
     auto& e = *window.editor;
+    const editortest::Probe probe (e);
     window.settle();
     window.setParameter ("mode", 3.0f);
     window.processor.prepareToPlay (48000.0, 256);
@@ -76,9 +77,9 @@ TEST (EditorFrameTick, MetersFollowAProcessorPlayingOnItsOwnThread)
     e.tickFrame (16.666666f);
 
     EXPECT_GE (blocks.load(), 50);
-    EXPECT_NEAR (e.inputMeter.targetPeakDb, 20.0f * std::log10 (0.5f), 0.1f);
-    EXPECT_GT (e.outputMeter.targetRmsDb, -100.0f);
-    EXPECT_GT (e.grDisplay.getModel().getGrHistory (0), 1.0f); // -30 dB or -40 dB of threshold under a -6 dB sine
+    EXPECT_NEAR (probe.inputMeter().targetPeakDb, 20.0f * std::log10 (0.5f), 0.1f);
+    EXPECT_GT (probe.outputMeter().targetRmsDb, -100.0f);
+    EXPECT_GT (probe.display().getModel().getGrHistory (0), 1.0f); // -30 dB or -40 dB of threshold under a -6 dB sine
 }
 
 TEST (EditorFrameTick, ThresholdLineOrValueBoxByCharacterSizeAndBypass)
