@@ -32,6 +32,13 @@ bool isHeldByAMouse (const juce::Component& component)
 
 CompLookAndFeel::~CompLookAndFeel() = default;
 
+juce::Rectangle<int> CompLookAndFeel::comboBoxTextArea (juce::Label& label)
+{
+    // The framework draws the empty text in the label's own bounds minus its border, in the box's
+    // coordinates.
+    return label.getLookAndFeel().getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+}
+
 void CompLookAndFeel::setUiScale (float scale) noexcept { uiScale = std::max (scale, 0.05f); }
 
 juce::Font CompLookAndFeel::getTextButtonFont (juce::TextButton&, int)
@@ -85,6 +92,17 @@ void CompLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     if (! label.isEnabled())
         colour = colour.withAlpha (static_cast<juce::uint8> (std::min (255, juce::roundToInt (colour.getAlpha() * 0.6f))));
     g.setColour (colour);
+
+    if (dynamic_cast<juce::ComboBox*> (label.getParentComponent()) != nullptr)
+    {
+        // The chosen name sits exactly where the box's empty text does, inset from the outline,
+        // and is shortened with an ellipsis only when it does not fit.
+        g.setFont (getLabelFont (label));
+        g.drawText (label.getText(), comboBoxTextArea (label).toFloat().translated (static_cast<float> (-label.getX()),
+                                                                                          static_cast<float> (-label.getY())),
+                    label.getJustificationType(), true);
+        return;
+    }
 
     // A title that does not fit shrinks rather than being cut.
     auto font = getLabelFont (label);

@@ -26,6 +26,10 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
+    // Where the text of a combo box's label goes, in the box's coordinates: the chosen item's name
+    // and the text shown when nothing is chosen share it.
+    static juce::Rectangle<int> comboBoxTextArea (juce::Label& label);
+
     // A slider's value text height at the current scale: 10.5 with "feTightValue", else 13.5.
     float getValueFontSize (const juce::Component& component) const;
 

@@ -88,6 +88,12 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
         presetBox.addItem (juce::String::fromUTF8 (programs[i].name), static_cast<int> (i) + 1);
     presetBox.onChange = [this] { onPresetChosen(); };
     presetBox.manager = &presetManager;
+    // A preset saved or renamed through a dialog is the one in effect: the box shows its name, as
+    // it does for a loaded one, and no factory item stays selected beside it.
+    presetManager.onPresetsChanged = [this] {
+        if (presetManager.currentPresetName.isNotEmpty())
+            presetBox.setText (presetManager.currentPresetName, juce::dontSendNotification);
+    };
     presetBox.userItemIdBase = 10000;
     addAndMakeVisible (presetBox);
 
@@ -203,6 +209,7 @@ CompressorAudioProcessorEditor::~CompressorAudioProcessorEditor()
     if (thresholdEntry != nullptr)
         thresholdEntry->onGestureStart = nullptr;
     presetBox.onChange = nullptr;
+    presetManager.onPresetsChanged = nullptr;
 }
 
 CompressorMode CompressorAudioProcessorEditor::currentMode() const

@@ -133,6 +133,7 @@ private:
 
     juce::Image windowImage; // paintWindow's drawing once the opening animation is over
     bool windowImageStale = true;
+    int initialFocusFrames = 80; // frames in which the standalone window takes the keys
 
     CompressorMode currentMode() const;
     bool isFetAllNow() const;
@@ -143,6 +144,8 @@ private:
     void installTimeFormatters();
     void installHelpTexts();
     void applyIntroAnimation();
+    void takeInitialFocus();
+    void coverDisplayWithPlate();
     void endThresholdEdits();
     // The window's own drawing: background, logo, wordmark and the strip's rules.
     void paintWindow (juce::Graphics&);

@@ -9,6 +9,8 @@
 void CompressorAudioProcessorEditor::onOptionsClicked()
 {
     juce::PopupMenu menu;
+    // Every menu of the window wears the kit's menu look, as the PRESETS menu does.
+    menu.setLookAndFeel (&lookAndFeel);
     tooltips.addOptionsItems (menu);
     const juce::Component::SafePointer<CompressorAudioProcessorEditor> self (this);
     tooltips.addShortcutsItem (menu, [self] {

@@ -35,6 +35,24 @@ void CompressorAudioProcessorEditor::handleVBlank (double timestampSeconds)
     tickFrame (dtMs);
 }
 
+// The standalone program's window takes the keys as soon as it appears, as an application's window
+// does, so that 1 to 4, B and ? work before any click. Its top-level window takes the keyboard
+// focus for itself whenever the system focuses it, so for the frames in which the window appears
+// the editor takes it back, unless a control of its own has it. In a host the window waits to be
+// clicked rather than take the keys from the host.
+void CompressorAudioProcessorEditor::takeInitialFocus()
+{
+    --initialFocusFrames;
+    if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+    {
+        initialFocusFrames = 0;
+        return;
+    }
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || focused == getTopLevelComponent())
+        grabKeyboardFocus();
+}
+
 void CompressorAudioProcessorEditor::tickFrame (float dtMs)
 {
     if (! showingCheck.isShowing())
@@ -42,6 +60,9 @@ void CompressorAudioProcessorEditor::tickFrame (float dtMs)
 
     // Input that a window-system query pulled in must not wait for the next event to arrive.
     vorovi::platform::deliverQueuedWindowEvents();
+
+    if (initialFocusFrames > 0)
+        takeInitialFocus();
 
     // Opening animation: the first frame starts it, the accumulated frame time ends it.
     if (introState != compui::introFinished)
@@ -54,6 +75,7 @@ void CompressorAudioProcessorEditor::tickFrame (float dtMs)
         if (introState == compui::introRunning && introElapsedMs >= compui::introLengthMs (intro))
             introState = compui::introFinished;
         applyIntroAnimation();
+        coverDisplayWithPlate();
         repaint();
     }
 

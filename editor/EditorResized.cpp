@@ -54,6 +54,7 @@ void CompressorAudioProcessorEditor::resized()
     grDisplay.setPlotGeometry (layout.meterAreaForDisplay (layout.inputMeter), layout.meterAreaForDisplay (layout.outputMeter),
                                static_cast<float> (knobPanelArea.getY() - layout.middle.getY()), std::max (s, 0.05f));
     floatingBar.setBounds (layout.floatingBar);
+    coverDisplayWithPlate();
 
     // The knob row, and the wells and slot that the floating plate draws under it.
     const auto barOrigin = floatingBar.getPosition().toFloat();
@@ -106,4 +107,14 @@ void CompressorAudioProcessorEditor::resized()
                                        static_cast<juce::Component*> (&attackKnob), static_cast<juce::Component*> (&releaseKnob),
                                        static_cast<juce::Component*> (&mixKnob), static_cast<juce::Component*> (&outputKnob) })
         buffered->repaint();
+}
+
+// The knob plate is opaque inside its rounded outline once the opening animation has shown it in
+// full: the display leaves what moves behind it alone.
+void CompressorAudioProcessorEditor::coverDisplayWithPlate()
+{
+    const auto plateInterior = knobPanelArea.reduced (5); // clear of the rounded corners
+    grDisplay.setCoveredArea (introState == compui::introFinished && floatingBar.isVisible()
+                                  ? (plateInterior - grDisplay.getPosition()).getIntersection (grDisplay.getLocalBounds())
+                                  : juce::Rectangle<int>());
 }

@@ -85,10 +85,18 @@ void GrDisplay::tickNeedle (float elapsedMs)
 {
     model.tickNeedle();
 
-    if (crossfade < 1.0f)
+    const bool fading = crossfade < 1.0f;
+    if (fading)
         crossfade = std::min (1.0f, crossfade + std::max (elapsedMs, 0.0f) / crossfadeMs);
 
-    repaint();
+    if (fading)
+    {
+        markAllShown();
+        repaint();
+        lastFrameRepaint = getLocalBounds();
+        return;
+    }
+    repaintWhatMoved();
 }
 
 //==============================================================================

@@ -65,6 +65,9 @@ public:
     // coordinates, and the window's scale.
     void setPlotGeometry (juce::Rectangle<float> leftMeter, juce::Rectangle<float> rightMeter, float knobPanelTop,
                           float scale);
+    // The part of the display that lies hidden under an opaque neighbour (the knob plate): what
+    // moves there is not repainted.
+    void setCoveredArea (juce::Rectangle<int> area) { coveredArea = area; }
     // The mode light that tints the background; animate cross-fades to the new background.
     void setLightColour (juce::Colour colour, bool animate);
     void setAccentColours (juce::Colour newAccent, juce::Colour newAccentLight);
@@ -91,6 +94,8 @@ public:
     static juce::String formatReadout (float needleDb);
     // The dial's angle for a reduction, clockwise from straight up, in radians.
     static float needleAngle (float db);
+    // The share 0..1 of the dial's sweep that a reduction takes.
+    static float dialFraction (float db);
 
     static void drawGlassPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour light,
                                 const GlassTint& tint, float strength);
@@ -118,6 +123,10 @@ public:
     const juce::Image& getCachedBackground() const { return currentBackground; }
     bool hasPreviousBackground() const { return previousBackground.isValid(); }
     bool isBackgroundDirty() const { return backgroundDirty; }
+
+    // The part of the display that the last frame asked to have repainted (empty when the picture
+    // did not change), in the display's coordinates.
+    juce::Rectangle<int> getLastFrameRepaint() const { return lastFrameRepaint; }
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -148,6 +157,42 @@ private:
     void drawReductionCurve (juce::Graphics& g);
     void drawDial (juce::Graphics& g);
     void drawReadout (juce::Graphics& g);
+
+    // Each frame repaints only what moved: the history curves where their points moved on screen,
+    // the dial when the needle, peak hold or readout moved, everything when anything else changed.
+    // What the screen shows is kept as it was last asked for, so that changes too small to see
+    // from one frame to the next are still caught once they add up.
+    struct ShownDial
+    {
+        float needleAngle = 0.0f;
+        bool arcShown = false;
+        float peakAngle = 0.0f;
+        bool peakShown = false;
+        juce::String readout;
+        bool operator== (const ShownDial&) const = default;
+    };
+    struct ShownLook
+    {
+        int width = -1, height = -1;
+        float glow = -1.0f;
+        bool bypassed = false;
+        juce::uint32 accent = 0, accentLight = 0;
+        float threshold = 0.0f;
+        bool lineOnScale = false;
+        bool highlighted = false;
+        bool curvesShown = false;
+        bool operator== (const ShownLook&) const = default;
+    };
+    // The needle as drawn: a needle falling back to rest settles on zero once it is a ten-thousandth
+    // of a decibel away, rather than creeping towards it for seconds.
+    float shownNeedleDb() const { return model.getNeedleDb() < 1.0e-4f ? 0.0f : model.getNeedleDb(); }
+    ShownDial currentDial() const;
+    ShownLook currentLook() const;
+    juce::Rectangle<float> dialArea() const;
+    juce::Rectangle<float> historyChange (bool gainReduction);
+    float reductionFillDepth() const;
+    void repaintWhatMoved();
+    void markAllShown();
 
     // The dial shadow lies over the curves, and a large radial gradient is the costliest thing on the
     // panel. While the background stands still the shadowed background is kept in images with the
@@ -201,6 +246,15 @@ private:
 
     // Scratch paths reused every frame.
     juce::Path inputCurve, grCurve, areaPath, needlePath;
+
+    std::array<float, historySize> shownInputY {}, shownGrY {}; // by age, 0 the newest
+    int shownCount = 0;
+    float shownReductionDepth = 0.0f;
+    ShownDial shownDial;
+    ShownLook shownLook;
+    bool curvesNeedComposing = true;
+    juce::Rectangle<int> lastFrameRepaint;
+    juce::Rectangle<int> coveredArea;
 
     int backgroundGeneration = 0;
     ShadowKey shadowKey, pendingShadowKey;

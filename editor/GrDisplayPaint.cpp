@@ -31,11 +31,6 @@ juce::PathStrokeType stroke (float width, juce::PathStrokeType::EndCapStyle ends
     return { width, joints, ends };
 }
 
-float dialFraction (float db)
-{
-    return std::pow (juce::jlimit (0.0f, 1.0f, db / 24.0f), dialCurve);
-}
-
 // Strokes a long curve with the clip held to the area it covers, which keeps the renderer's
 // scan-line table to those rows.
 void strokeCurve (juce::Graphics& g, const juce::Path& curve, float width,
@@ -51,6 +46,11 @@ float physicalScale (juce::Graphics& g)
     return std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
 }
 } // namespace
+
+float GrDisplay::dialFraction (float db)
+{
+    return std::pow (juce::jlimit (0.0f, 1.0f, db / 24.0f), dialCurve);
+}
 
 float GrDisplay::needleAngle (float db)
 {
@@ -342,7 +342,7 @@ void GrDisplay::drawDial (juce::Graphics& g)
     const auto lightColourShown = shownAccentLight();
 
     // Arc of the current reduction.
-    const auto f = dialFraction (model.getNeedleDb());
+    const auto f = dialFraction (shownNeedleDb());
     const auto angle = (2.0f * f - 1.0f) * dialHalfSweep;
     if (f > 0.004f && r > 1.0f)
     {
@@ -411,7 +411,7 @@ void GrDisplay::drawReadout (juce::Graphics& g)
     const juce::Rectangle<float> box (gaugeCentreX - 150.0f * s, gaugeCentreY - 0.3f * gaugeRadius - 28.0f * s,
                                       300.0f * s, 56.0f * s);
 
-    const auto number = formatReadout (model.getNeedleDb());
+    const auto number = formatReadout (shownNeedleDb());
     const juce::String unit ("DB");
     const auto numberFont = rarozed::glass::kitFont (52.0f * t, false);
     const auto unitFont = rarozed::glass::kitFontKerned (12.0f * t, 0.1f, true);

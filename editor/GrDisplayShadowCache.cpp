@@ -121,6 +121,7 @@ bool GrDisplay::prepareShadowCache (float brightness)
     if (curveRaster == nullptr)
         curveRaster = std::make_unique<GrCurveRaster>();
     curveRaster->invalidate();
+    curvesNeedComposing = true;
 
     shadowKey = key;
     return true;
@@ -190,8 +191,12 @@ bool GrDisplay::paintUnderCachedShadow (juce::Graphics& g, float brightness)
     // Images are drawn at the current opacity, which every colour change resets.
     g.setOpacity (1.0f);
     const auto& shown = model.getSampleCount() < 3 ? shadedBackground : frame;
-    if (model.getSampleCount() >= 3)
+    // The kept frame still shows the curves as last composed while they have not moved on screen.
+    if (model.getSampleCount() >= 3 && curvesNeedComposing)
+    {
         composeCurves();
+        curvesNeedComposing = false;
+    }
     if (! (juce::approximatelyEqual (renderScale, 1.0f) && drawImageDirect (g, shown, {})))
         g.drawImageTransformed (shown, juce::AffineTransform::scale (1.0f / renderScale));
     if (model.getSampleCount() >= 3 && isLineOnScale())

@@ -205,8 +205,10 @@ MeterReadings CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, c
         case CompressorMode::Fet:   run.template operator()<CompressorMode::Fet>(); break;
         case CompressorMode::Opto:  run.template operator()<CompressorMode::Opto>(); break;
         case CompressorMode::Tube:  run.template operator()<CompressorMode::Tube>(); break;
-        case CompressorMode::Clean: run.template operator()<CompressorMode::Clean>(); break;
-        default:                    run.template operator()<-1>(); break;
+        // A mode outside the four (the plug-in's choice never gives one) has a flat curve and no
+        // colour: Clean's loop leaves such a sound as it is.
+        case CompressorMode::Clean:
+        default:                    run.template operator()<CompressorMode::Clean>(); break;
     }
 
     // The level meters take whole channels, away from the sample loop.
@@ -244,8 +246,6 @@ template <int mode, int channels, bool byEighths>
     using namespace lanes;
     constexpr bool feedback = mode != CompressorMode::Clean;
     constexpr bool opto = mode == CompressorMode::Opto;
-    constexpr bool colours = mode == CompressorMode::Fet || opto || mode == CompressorMode::Tube;
-    constexpr bool computesGain = mode >= CompressorMode::Fet && mode <= CompressorMode::Clean;
 
     // Lanes 0 and 1 carry the left and right channel, lane 2 (and 3) the linked path. A mono bus runs
     // its one channel in both channel lanes and keeps only lane 0.
@@ -430,11 +430,7 @@ template <int mode, int channels, bool byEighths>
         constexpr bool detectsFiltered = decltype (filtered)::value;
         // Every path's gain change; the channels blend theirs with the linked one.
         const Float4 overOnset = detector.template step<opto> (f.level, previousChange, curve.kneeOnset);
-        GainChangeLanes change { splat (0.0f), splat (0.0f) };
-        if constexpr (opto)
-            change = curve.optoChange (overOnset);
-        else if constexpr (computesGain)
-            change = curve.fixedRatioChange (overOnset);
+        const GainChangeLanes change = opto ? curve.optoChange (overOnset) : curve.fixedRatioChange (overOnset);
         previousChange = change.db;
 
         // Full link is the common case; 0 x own + 1 x linked is exactly the linked change.
@@ -467,7 +463,7 @@ template <int mode, int channels, bool byEighths>
             if constexpr (directLevel)
             {
                 outside = outside | (near.levelDb < silentLevel);
-                if constexpr (opto || ! colours)
+                if constexpr (opto)
                     outside = outside | (splat (40.0f) < near.levelDb);
             }
 
@@ -510,7 +506,7 @@ template <int mode, int channels, bool byEighths>
             // Fully wet, not bypassed and no ramp running: the output is the wet sample at the
             // output gain. A coloured wet sample is bounded by its curve; any other may overflow.
             o = f.output * wet;
-            if constexpr (! colours)
+            if constexpr (! feedback)
                 o = keep (abs (o) <= largest, o);
         }
         else
@@ -530,7 +526,7 @@ template <int mode, int channels, bool byEighths>
     {
         // Each sample detects the previous one's wet output (through the key filter): one sample
         // at a time.
-        if (filteredFeedback && colours && filter.holdsModestState())
+        if (filteredFeedback && filter.holdsModestState())
             for (int s = 0; s < n; ++s)
             {
                 const Frame f = detect (s, previousWet, std::true_type {});

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The real standalone program in a real window, driven by X input as a user would: starts the built
-program on the current display (run it under Xvfb), clicks into the window, presses 1, 2, 3, 4, b
-and ?, takes a screenshot after each and checks the mode light, the bypass button and the shortcut
-sheet at known pixels of the window. The screenshots are written to the output folder.
+program on the current display (run it under Xvfb) and, without any click, presses 1 and b as soon
+as the window is up, then 2, 3, 4, b and ?; takes a screenshot after each and checks the mode light,
+the bypass button and the shortcut sheet at known pixels of the window. The screenshots are written
+to the output folder.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" python3 standalone_window.py <program> <output folder>
 """
@@ -117,22 +118,30 @@ def main():
     app = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         window = find_window()
-        time.sleep(2.0)  # the opening animation
+        # The pointer stays off the window: without a window manager the keys would otherwise go to
+        # whatever lies under it, and nothing clicks into the window. The program's window takes the
+        # keys itself as it appears.
+        run("xdotool", "mousemove", "0", "0")
+        time.sleep(0.8)  # the opening animation
         x, y, w, h = window_geometry(window)
         border = (w - EDITOR_W) // 2
         screen = Screen(output)
         # The editor fills the bottom of the window inside its border.
         screen.origin = (x + border, y + h - border - EDITOR_H)
 
-        # A click on the display's empty top gives the window the keyboard. Then the pointer rests on
-        # the title bar, where no tooltip can cover what is checked (without a window manager the
-        # keys would follow the pointer, so the window is given the input focus as well).
-        run("xdotool", "mousemove", str(screen.origin[0] + 500), str(screen.origin[1] + 80), "click", "1")
-        run("xdotool", "mousemove", str(x + w // 2), str(y + border + 8))
-        run("xdotool", "windowfocus", "--sync", window)
-        time.sleep(0.3)
-
+        # Keys work at once, before any click.
         shots = {}
+        run("xdotool", "key", "1")
+        time.sleep(1.0)
+        image = screen.grab("first-key-1")
+        expect_light(image, pill_point(0), 0, "first key 1, no click: MODE selector")
+        run("xdotool", "key", "b")
+        time.sleep(1.0)
+        image = screen.grab("first-key-b")
+        expect_light(image, BYPASS_POINT, 0, "first key b, no click: BYPASS lit in FET's light")
+        run("xdotool", "key", "b")
+        time.sleep(0.6)
+
         for key, mode in (("1", 0), ("2", 1), ("3", 2), ("4", 3)):
             run("xdotool", "key", key)
             time.sleep(1.0)

@@ -197,11 +197,28 @@ TEST (LevelMeterTest, RepaintsOnlyWhenAShownValueMoves)
 
     meter.targetPeakDb = -99.99f;
     meter.advanceBallistics();
-    EXPECT_EQ (meter.getPaintedPeakDb(), -100.0f); // below 0.02 dB: no repaint
+    EXPECT_EQ (meter.getPaintedPeakDb(), -100.0f); // off the scale either way: no repaint
 
     meter.targetPeakDb = -20.0f;
     meter.advanceBallistics();
     EXPECT_EQ (meter.getPaintedPeakDb(), meter.getPeakDb());
+
+    // Settled on the scale, a meter stands still; a falling one stops once it leaves the scale and
+    // its hold reads "-inf".
+    for (int i = 0; i < 200; ++i)
+        meter.advanceBallistics();
+    const auto settled = meter.getPaintedPeakDb();
+    meter.advanceBallistics();
+    EXPECT_EQ (meter.getPaintedPeakDb(), settled);
+
+    meter.targetPeakDb = meter.targetRmsDb = -100.0f;
+    for (int i = 0; i < 300; ++i) // five seconds
+        meter.advanceBallistics();
+    ASSERT_EQ (FlatMeter::formatHold (meter.getHoldDb()), "-inf");
+    const auto silent = meter.getPaintedPeakDb();
+    for (int i = 0; i < 60; ++i)
+        meter.advanceBallistics();
+    EXPECT_EQ (meter.getPaintedPeakDb(), silent) << "the meter kept repainting after the signal stopped";
 }
 
 namespace

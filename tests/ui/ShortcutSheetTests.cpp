@@ -108,12 +108,14 @@ TEST (ShortcutSheetTest, ContentHeightAndPanelGeometry)
     sheet.list.entries = table.entries;
     EXPECT_EQ (sheet.list.getContentHeight(), 24 + 7 * 25 + 34 + 25 + 4);
 
-    struct Case { int w, h; juce::Rectangle<int> panel; };
+    struct Case { int w, h; juce::Rectangle<int> panel; int listHeight; };
     const Case cases[] = {
-        { 1000, 640, { 190, 182, 620, 275 } }, // standard rows: 203 + 72
-        { 250, 640, { -15, 182, 280, 275 } },  // the panel overhangs a narrow window
-        { 800, 100, { 90, 1, 620, 97 } },      // never lower than 97; the list scrolls
-        { 800, 300, { 90, 30, 620, 240 } },    // 80 % of the window
+        { 1000, 640, { 190, 182, 620, 275 }, 203 }, // standard rows: 203 + 72
+        // The panel overhangs a narrow window; descriptions wrap in its narrow column and the
+        // panel grows to hold them.
+        { 250, 640, { -15, 140, 280, 360 }, 288 },
+        { 800, 100, { 90, 1, 620, 97 }, 203 },      // never lower than 97; the list scrolls
+        { 800, 300, { 90, 30, 620, 240 }, 203 },    // 80 % of the window
     };
     for (const auto& c : cases)
     {
@@ -124,7 +126,7 @@ TEST (ShortcutSheetTest, ContentHeightAndPanelGeometry)
         EXPECT_EQ (sheet.viewport.getBounds(), juce::Rectangle<int> (c.panel.getX() + 22, c.panel.getY() + 40,
                                                                       c.panel.getWidth() - 44, c.panel.getHeight() - 72));
         EXPECT_EQ (sheet.list.getWidth(), c.panel.getWidth() - 54);
-        EXPECT_EQ (sheet.list.getHeight(), 203);
+        EXPECT_EQ (sheet.list.getHeight(), c.listHeight);
     }
 }
 

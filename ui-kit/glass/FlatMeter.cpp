@@ -13,7 +13,6 @@ namespace
 {
 constexpr int holdLengthFrames = 24;
 constexpr float holdFallDbPerFrame = 0.7f;
-constexpr float repaintThresholdDb = 0.02f;
 
 float nonNegative (float v) { return std::max (0.0f, v); }
 } // namespace
@@ -68,8 +67,12 @@ void FlatMeter::advanceBallistics()
         --holdFrames;
     }
 
-    if (std::abs (peakDb - paintedPeakDb) > repaintThresholdDb || std::abs (rmsDb - paintedRmsDb) > repaintThresholdDb
-        || std::abs (holdDb - paintedHoldDb) > repaintThresholdDb)
+    // Any move on the scale shows somewhere along a bar's rounded top, and the followers come to
+    // rest exactly. Levels beyond the scale look the same as its ends, so a meter falling silent
+    // stops repainting as soon as it is off the scale; the hold's number still shows its changes.
+    const auto shown = [this] (float levelDb) { return std::clamp (levelDb, minDb, maxDb); };
+    if (shown (peakDb) != shown (paintedPeakDb) || shown (rmsDb) != shown (paintedRmsDb)
+        || shown (holdDb) != shown (paintedHoldDb) || formatHold (holdDb) != formatHold (paintedHoldDb))
     {
         paintedPeakDb = peakDb;
         paintedRmsDb = rmsDb;

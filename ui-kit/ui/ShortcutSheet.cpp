@@ -16,12 +16,14 @@ using rarozed::glass::kitFontKerned;
 namespace
 {
 constexpr int rowHeight = 25;
+constexpr int wrappedLineHeight = 17; // each further line of a wrapped description
 constexpr int headerHeight = 24;
 constexpr int headerSpace = 10;
 constexpr int scrollBarThickness = 8;
 
 juce::Font plainFont() { return kitFont (11.5f, false); }
 juce::Font keyCapFont() { return kitFontKerned (9.5f, 0.08f, true); }
+juce::Font descriptionFont() { return kitFont (13.0f, false); }
 
 float tokenWidth (const juce::String& token)
 {
@@ -78,15 +80,45 @@ int ShortcutSheet::ListComponent::getContentHeight() const
             total += total == 0 ? headerHeight : headerSpace + headerHeight;
             previous = entry.section;
         }
-        total += rowHeight;
+        total += getRowHeight (entry);
     }
     return total + 4;
+}
+
+float ShortcutSheet::ListComponent::getDescriptionWidth() const
+{
+    return nonNegative (static_cast<float> (getWidth() - keyColumnWidth) - 14.0f);
+}
+
+juce::GlyphArrangement ShortcutSheet::ListComponent::layoutDescription (const ShortcutTable::Entry& entry, float top) const
+{
+    // The first line sits in the middle of the row's first 25 pixels, beside the keys; the
+    // description is never cut: what does not fit goes onto the next line.
+    const auto font = descriptionFont();
+    const auto firstBaseline = top + (static_cast<float> (rowHeight) + font.getAscent() - font.getDescent()) * 0.5f;
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (font, entry.description, static_cast<float> (keyColumnWidth) + 14.0f, firstBaseline,
+                             std::max (getDescriptionWidth(), 1.0f), juce::Justification::left,
+                             static_cast<float> (wrappedLineHeight) - font.getHeight());
+    return glyphs;
+}
+
+int ShortcutSheet::ListComponent::getRowHeight (const ShortcutTable::Entry& entry) const
+{
+    if (getWidth() <= 0) // not laid out yet
+        return rowHeight;
+    auto glyphs = layoutDescription (entry, 0.0f);
+    const auto n = glyphs.getNumGlyphs();
+    if (n == 0)
+        return rowHeight;
+    const auto lastBaseline = glyphs.getGlyph (n - 1).getBaselineY();
+    const auto extraLines = juce::roundToInt ((lastBaseline - glyphs.getGlyph (0).getBaselineY()) / static_cast<float> (wrappedLineHeight));
+    return rowHeight + std::max (0, extraLines) * wrappedLineHeight;
 }
 
 void ShortcutSheet::ListComponent::paint (juce::Graphics& g)
 {
     const auto listWidth = static_cast<float> (getWidth());
-    const auto keyColumn = static_cast<float> (keyColumnWidth);
     float y = 0.0f;
     juce::String previous;
 
@@ -145,10 +177,8 @@ void ShortcutSheet::ListComponent::paint (juce::Graphics& g)
         }
 
         g.setColour (juce::Colour (palette::text));
-        g.setFont (kitFont (13.0f, false));
-        g.drawText (entry.description, juce::Rectangle<float> (keyColumn + 14.0f, y, nonNegative (listWidth - keyColumn - 14.0f), row),
-                    juce::Justification::centredLeft, true);
-        y += row;
+        layoutDescription (entry, y).draw (g);
+        y += static_cast<float> (getRowHeight (entry));
     }
 }
 
@@ -201,17 +231,20 @@ void ShortcutSheet::resized()
     const auto width = getWidth();
     const auto height = getHeight();
     const auto pw = std::clamp (width - 60, 280, 620);
-    const auto ph = std::max (std::min (static_cast<int> (0.8 * height), list.getContentHeight() + 72), 97);
-    panelBounds = { (width - pw) / 2, (height - ph) / 2, pw, ph };
 
-    viewport.setBounds (panelBounds.getX() + 22, panelBounds.getY() + 40, pw - 44, ph - 72);
-
+    // The rows' heights follow from the width their descriptions wrap in.
     float widest = 0.0f;
     for (const auto& entry : list.entries)
         widest = std::max (widest, getLabelWidth (entry.label));
     list.keyColumnWidth = std::clamp (static_cast<int> (std::ceil (widest)), 110, 240);
+    list.setSize (std::max (pw - 44 - scrollBarThickness - 2, 50), list.getHeight());
+    const auto contentHeight = list.getContentHeight();
 
-    list.setBounds (list.getX(), list.getY(), std::max (pw - 44 - scrollBarThickness - 2, 50), list.getContentHeight());
+    const auto ph = std::max (std::min (static_cast<int> (0.8 * height), contentHeight + 72), 97);
+    panelBounds = { (width - pw) / 2, (height - ph) / 2, pw, ph };
+
+    viewport.setBounds (panelBounds.getX() + 22, panelBounds.getY() + 40, pw - 44, ph - 72);
+    list.setSize (list.getWidth(), contentHeight);
 }
 
 void ShortcutSheet::paint (juce::Graphics& g)

@@ -15,8 +15,15 @@ public:
     class ListComponent : public juce::Component
     {
     public:
+        // The height of all rows at the list's present width.
         int getContentHeight() const;
         void paint (juce::Graphics&) override;
+
+        // A row's description laid out in its column, wrapped onto further lines where one is not
+        // enough, at the list's present width; and the row's height with those lines.
+        juce::GlyphArrangement layoutDescription (const ShortcutTable::Entry& entry, float top) const;
+        int getRowHeight (const ShortcutTable::Entry& entry) const;
+        float getDescriptionWidth() const;
 
         std::vector<ShortcutTable::Entry> entries;
         int keyColumnWidth = 150;
