@@ -265,3 +265,50 @@ TEST (EditorFrameTick, VerticalBlanksAreThrottledAndTheWatchdogTakesOverWhenThey
     e.tickFrame (16.0f);
     EXPECT_FLOAT_EQ (probe.introElapsedMs(), before);
 }
+
+// Some window systems never report a vertical blank (and hold the window's repaints back until one
+// comes). The window must still animate, finish opening and show every part, laid out.
+TEST (EditorFrameTick, AWindowThatNeverSeesAVerticalBlankIsDrivenAndDrawnWhole)
+{
+    CompressorAudioProcessor processor;
+    CompressorAudioProcessorEditor editor (processor);
+    const editortest::Probe probe (editor);
+    probe.vblankAttachment() = juce::VBlankAttachment(); // this display reports none
+    auto& watchdog = probe.frameWatchdog();
+    int watchdogFrames = 0;
+    watchdog.onFrame = [&, tick = watchdog.onFrame] (float dtMs) {
+        ++watchdogFrames;
+        tick (dtMs);
+    };
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+
+    // The watchdog waits a quarter second, then the opening animation takes about half a second.
+    const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+    while (probe.introState() != compui::introFinished && juce::Time::getMillisecondCounter() < giveUp)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_EQ (probe.introState(), compui::introFinished);
+    EXPECT_GT (watchdogFrames, 10);
+    EXPECT_TRUE (probe.display().getTransform().isIdentity()); // the display slid into its place
+    EXPECT_EQ (probe.display().getBounds(), probe.layout().middle);
+    EXPECT_TRUE (probe.selector (ParamIds::mode)->isVisible());
+    EXPECT_TRUE (probe.presetBox().isVisible());
+    EXPECT_TRUE (probe.inputMeter().isVisible());
+
+    // Every part on show is whole: fully opaque, in its place, on the window.
+    int shown = 0;
+    for (auto* part : editor.getChildren())
+    {
+        if (! part->isVisible())
+            continue;
+        ++shown;
+        SCOPED_TRACE (part->getBounds().toString().toStdString());
+        EXPECT_EQ (part->getAlpha(), 1.0f);
+        EXPECT_TRUE (part->getTransform().isIdentity());
+        EXPECT_FALSE (part->getBounds().isEmpty());
+        EXPECT_TRUE (editor.getLocalBounds().intersects (part->getBounds()));
+    }
+    EXPECT_GT (shown, 15);
+    editortest::renderWindow (editor, "without-vertical-blanks");
+}
