@@ -114,30 +114,28 @@ void CompressorEngine::process (juce::AudioBuffer<float>& main, juce::AudioBuffe
                 sidechainView = &sidechainChunk;
             }
 
-            processChunk (chunk, sidechainView, params);
+            const auto chunkMeters = processChunk (chunk, sidechainView, params);
 
-            // Fold the chunk's published values into the block's.
+            // Fold the chunk's meters into the block's.
             const double weight = static_cast<double> (length) * numChannels;
-            inPeak = std::max (inPeak, static_cast<float> (meterLinear (inputPeakDb)));
-            outPeak = std::max (outPeak, static_cast<float> (meterLinear (outputPeakDb)));
-            inSquares += juce::square (meterLinear (inputRmsDb)) * weight;
-            outSquares += juce::square (meterLinear (outputRmsDb)) * weight;
-            reduction = std::max (reduction, gainReductionDb);
+            inPeak = std::max (inPeak, static_cast<float> (meterLinear (chunkMeters.inputPeakDb)));
+            outPeak = std::max (outPeak, static_cast<float> (meterLinear (chunkMeters.outputPeakDb)));
+            inSquares += juce::square (meterLinear (chunkMeters.inputRmsDb)) * weight;
+            outSquares += juce::square (meterLinear (chunkMeters.outputRmsDb)) * weight;
+            reduction = std::max (reduction, chunkMeters.gainReductionDb);
         }
     }
 
-    storeMeters (inPeak, inSquares, outPeak, outSquares, std::max (1.0, static_cast<double> (numChannels) * numSamples),
-                 reduction);
+    // Published once, so that a reader never sees one chunk of a block as the block.
+    blockMeters.publish (metersOf (inPeak, inSquares, outPeak, outSquares,
+                              std::max (1.0, static_cast<double> (numChannels) * numSamples), reduction));
 }
 
-void CompressorEngine::storeMeters (float inPeak, double inSquares, float outPeak, double outSquares, double count,
-                                    float reduction)
+MeterReadings CompressorEngine::metersOf (float inPeak, double inSquares, float outPeak, double outSquares, double count,
+                                          float reduction) noexcept
 {
-    inputPeakDb = meterDb (inPeak);
-    inputRmsDb = meterDb (std::sqrt (inSquares / count));
-    outputPeakDb = meterDb (outPeak);
-    outputRmsDb = meterDb (std::sqrt (outSquares / count));
-    gainReductionDb = reduction;
+    return { meterDb (inPeak), meterDb (std::sqrt (inSquares / count)), meterDb (outPeak),
+             meterDb (std::sqrt (outSquares / count)), reduction };
 }
 
 void CompressorEngine::applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params)
@@ -155,13 +153,13 @@ void CompressorEngine::applyChunkSettings (const ChunkSettings& settings, const 
     bypassMix.setTargetValue (params.bypass ? 0.0f : 1.0f);
 }
 
-void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* sidechain,
-                                     const ParamSnapshot& params)
+MeterReadings CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* sidechain,
+                                              const ParamSnapshot& params)
 {
     const int n = chunk.getNumSamples();
     const int numChannels = std::min (chunk.getNumChannels(), 2);
     if (n == 0 || numChannels == 0)
-        return;
+        return {};
 
     ChunkIo io;
     io.samples = n;
@@ -220,8 +218,8 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
         lanes::accumulateLevels (io.main[c], n, meters.outPeak, meters.outSquares);
     }
 
-    storeMeters (meters.inPeak, meters.inSquares, meters.outPeak, meters.outSquares,
-                 std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
+    return metersOf (meters.inPeak, meters.inSquares, meters.outPeak, meters.outSquares,
+                     std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
 }
 
 // The builds of the sample loop. Everything the loop calls is inlined into each (the lambdas are

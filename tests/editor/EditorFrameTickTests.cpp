@@ -3,6 +3,11 @@
 
 #include "editor/ModePresentation.h"
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
 using editortest::EditorOnScreen;
 using editortest::HostRecorder;
 
@@ -13,12 +18,7 @@ TEST (EditorFrameTick, MetersAndDisplayFollowTheEngine)
     const editortest::Probe probe (e);
     window.settle();
 
-    auto& engine = window.processor.engine;
-    engine.inputPeakDb = -12.0f;
-    engine.inputRmsDb = -20.0f;
-    engine.outputPeakDb = -9.0f;
-    engine.outputRmsDb = -15.0f;
-    engine.gainReductionDb = 6.0f;
+    window.processor.engine.blockMeters.publish ({ -12.0f, -20.0f, -9.0f, -15.0f, 6.0f });
     e.tickFrame (16.666666f);
 
     EXPECT_FLOAT_EQ (probe.inputMeter().targetPeakDb, -12.0f);
@@ -34,6 +34,52 @@ TEST (EditorFrameTick, MetersAndDisplayFollowTheEngine)
         e.tickFrame (16.666666f);
     EXPECT_NEAR (probe.display().getModel().getInputHistory (0), -12.0f, 0.5f);
     EXPECT_NEAR (probe.display().getModel().getNeedleDb(), 6.0f, 0.1f);
+}
+
+// The host plays on its own thread while the window takes its frames and a knob moves on the
+// message thread: the meters reach the window through the processor. The ThreadSanitizer stage runs
+// this to show that nothing the two threads share is touched unsynchronised.
+TEST (EditorFrameTick, MetersFollowAProcessorPlayingOnItsOwnThread)
+{
+    EditorOnScreen window;
+    auto& e = *window.editor;
+    const editortest::Probe probe (e);
+    window.settle();
+    window.setParameter ("mode", 3.0f);
+    window.processor.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        while (! stop.load())
+        {
+            for (int s = 0; s < buffer.getNumSamples(); ++s, phase += 0.13)
+                for (int c = 0; c < 2; ++c)
+                    buffer.setSample (c, s, 0.5f * static_cast<float> (std::sin (phase)));
+            window.processor.processBlock (buffer, midi);
+            blocks.fetch_add (1);
+            std::this_thread::yield();
+        }
+    });
+
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    for (int frame = 0; frame < 120 || (blocks.load() < 50 && std::chrono::steady_clock::now() < giveUp); ++frame)
+    {
+        window.setParameter ("threshold", frame % 2 == 0 ? -40.0f : -30.0f);
+        e.tickFrame (16.666666f);
+    }
+    stop = true;
+    audio.join();
+    e.tickFrame (16.666666f);
+
+    EXPECT_GE (blocks.load(), 50);
+    EXPECT_NEAR (probe.inputMeter().targetPeakDb, 20.0f * std::log10 (0.5f), 0.1f);
+    EXPECT_GT (probe.outputMeter().targetRmsDb, -100.0f);
+    EXPECT_GT (probe.display().getModel().getGrHistory (0), 1.0f); // -30 dB or -40 dB of threshold under a -6 dB sine
 }
 
 TEST (EditorFrameTick, ThresholdLineOrValueBoxByCharacterSizeAndBypass)
