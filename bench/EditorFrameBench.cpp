@@ -35,12 +35,9 @@ struct WindowOnScreen
     void frame()
     {
         phase += 0.21;
-        auto& engine = processor.engine;
-        engine.inputPeakDb = -18.0f + 12.0f * static_cast<float> (std::sin (phase));
-        engine.inputRmsDb = engine.inputPeakDb - 6.0f;
-        engine.outputPeakDb = engine.inputPeakDb - 3.0f;
-        engine.outputRmsDb = engine.outputPeakDb - 6.0f;
-        engine.gainReductionDb = 6.0f + 5.0f * static_cast<float> (std::sin (phase * 0.7));
+        const float inputPeakDb = -18.0f + 12.0f * static_cast<float> (std::sin (phase));
+        processor.engine.blockMeters.publish ({ inputPeakDb, inputPeakDb - 6.0f, inputPeakDb - 3.0f, inputPeakDb - 9.0f,
+                                                6.0f + 5.0f * static_cast<float> (std::sin (phase * 0.7)) });
         editor->tickFrame (16.666666f);
     }
 

@@ -87,7 +87,12 @@ foreach(layer IN LISTS vorovi_juce_layers)
         CXX_VISIBILITY_PRESET hidden)
 endforeach()
 
-# Libraries the plug-in asks JUCE for (https for the update check, image formats for the window).
-target_link_libraries(vorovi_juce_audio PUBLIC juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
-target_link_libraries(vorovi_juce_gui PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+# Libraries the plug-in asks JUCE for on Linux (https for the update check, image formats for the
+# window), and the audio codecs the file formats use.
+if(TARGET juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
+    target_link_libraries(vorovi_juce_audio PUBLIC juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
+endif()
+if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(vorovi_juce_gui PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
 target_link_libraries(vorovi_juce_dsp PUBLIC PkgConfig::CODECS)

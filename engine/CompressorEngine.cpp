@@ -114,30 +114,28 @@ void CompressorEngine::process (juce::AudioBuffer<float>& main, juce::AudioBuffe
                 sidechainView = &sidechainChunk;
             }
 
-            processChunk (chunk, sidechainView, params);
+            const auto chunkMeters = processChunk (chunk, sidechainView, params);
 
-            // Fold the chunk's published values into the block's.
+            // Fold the chunk's meters into the block's.
             const double weight = static_cast<double> (length) * numChannels;
-            inPeak = std::max (inPeak, static_cast<float> (meterLinear (inputPeakDb)));
-            outPeak = std::max (outPeak, static_cast<float> (meterLinear (outputPeakDb)));
-            inSquares += juce::square (meterLinear (inputRmsDb)) * weight;
-            outSquares += juce::square (meterLinear (outputRmsDb)) * weight;
-            reduction = std::max (reduction, gainReductionDb);
+            inPeak = std::max (inPeak, static_cast<float> (meterLinear (chunkMeters.inputPeakDb)));
+            outPeak = std::max (outPeak, static_cast<float> (meterLinear (chunkMeters.outputPeakDb)));
+            inSquares += juce::square (meterLinear (chunkMeters.inputRmsDb)) * weight;
+            outSquares += juce::square (meterLinear (chunkMeters.outputRmsDb)) * weight;
+            reduction = std::max (reduction, chunkMeters.gainReductionDb);
         }
     }
 
-    storeMeters (inPeak, inSquares, outPeak, outSquares, std::max (1.0, static_cast<double> (numChannels) * numSamples),
-                 reduction);
+    // Published once, so that a reader never sees one chunk of a block as the block.
+    blockMeters.publish (metersOf (inPeak, inSquares, outPeak, outSquares,
+                              std::max (1.0, static_cast<double> (numChannels) * numSamples), reduction));
 }
 
-void CompressorEngine::storeMeters (float inPeak, double inSquares, float outPeak, double outSquares, double count,
-                                    float reduction)
+MeterReadings CompressorEngine::metersOf (float inPeak, double inSquares, float outPeak, double outSquares, double count,
+                                          float reduction) noexcept
 {
-    inputPeakDb = meterDb (inPeak);
-    inputRmsDb = meterDb (std::sqrt (inSquares / count));
-    outputPeakDb = meterDb (outPeak);
-    outputRmsDb = meterDb (std::sqrt (outSquares / count));
-    gainReductionDb = reduction;
+    return { meterDb (inPeak), meterDb (std::sqrt (inSquares / count)), meterDb (outPeak),
+             meterDb (std::sqrt (outSquares / count)), reduction };
 }
 
 void CompressorEngine::applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params)
@@ -155,13 +153,13 @@ void CompressorEngine::applyChunkSettings (const ChunkSettings& settings, const 
     bypassMix.setTargetValue (params.bypass ? 0.0f : 1.0f);
 }
 
-void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* sidechain,
-                                     const ParamSnapshot& params)
+MeterReadings CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* sidechain,
+                                              const ParamSnapshot& params)
 {
     const int n = chunk.getNumSamples();
     const int numChannels = std::min (chunk.getNumChannels(), 2);
     if (n == 0 || numChannels == 0)
-        return;
+        return {};
 
     ChunkIo io;
     io.samples = n;
@@ -207,8 +205,10 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
         case CompressorMode::Fet:   run.template operator()<CompressorMode::Fet>(); break;
         case CompressorMode::Opto:  run.template operator()<CompressorMode::Opto>(); break;
         case CompressorMode::Tube:  run.template operator()<CompressorMode::Tube>(); break;
-        case CompressorMode::Clean: run.template operator()<CompressorMode::Clean>(); break;
-        default:                    run.template operator()<-1>(); break;
+        // A mode outside the four (the plug-in's choice never gives one) has a flat curve and no
+        // colour: Clean's loop leaves such a sound as it is.
+        case CompressorMode::Clean:
+        default:                    run.template operator()<CompressorMode::Clean>(); break;
     }
 
     // The level meters take whole channels, away from the sample loop.
@@ -218,8 +218,8 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
         lanes::accumulateLevels (io.main[c], n, meters.outPeak, meters.outSquares);
     }
 
-    storeMeters (meters.inPeak, meters.inSquares, meters.outPeak, meters.outSquares,
-                 std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
+    return metersOf (meters.inPeak, meters.inSquares, meters.outPeak, meters.outSquares,
+                     std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
 }
 
 // The builds of the sample loop. Everything the loop calls is inlined into each (the lambdas are
@@ -246,8 +246,6 @@ template <int mode, int channels, bool byEighths>
     using namespace lanes;
     constexpr bool feedback = mode != CompressorMode::Clean;
     constexpr bool opto = mode == CompressorMode::Opto;
-    constexpr bool colours = mode == CompressorMode::Fet || opto || mode == CompressorMode::Tube;
-    constexpr bool computesGain = mode >= CompressorMode::Fet && mode <= CompressorMode::Clean;
 
     // Lanes 0 and 1 carry the left and right channel, lane 2 (and 3) the linked path. A mono bus runs
     // its one channel in both channel lanes and keeps only lane 0.
@@ -432,11 +430,7 @@ template <int mode, int channels, bool byEighths>
         constexpr bool detectsFiltered = decltype (filtered)::value;
         // Every path's gain change; the channels blend theirs with the linked one.
         const Float4 overOnset = detector.template step<opto> (f.level, previousChange, curve.kneeOnset);
-        GainChangeLanes change { splat (0.0f), splat (0.0f) };
-        if constexpr (opto)
-            change = curve.optoChange (overOnset);
-        else if constexpr (computesGain)
-            change = curve.fixedRatioChange (overOnset);
+        const GainChangeLanes change = opto ? curve.optoChange (overOnset) : curve.fixedRatioChange (overOnset);
         previousChange = change.db;
 
         // Full link is the common case; 0 x own + 1 x linked is exactly the linked change.
@@ -469,7 +463,7 @@ template <int mode, int channels, bool byEighths>
             if constexpr (directLevel)
             {
                 outside = outside | (near.levelDb < silentLevel);
-                if constexpr (opto || ! colours)
+                if constexpr (opto)
                     outside = outside | (splat (40.0f) < near.levelDb);
             }
 
@@ -512,7 +506,7 @@ template <int mode, int channels, bool byEighths>
             // Fully wet, not bypassed and no ramp running: the output is the wet sample at the
             // output gain. A coloured wet sample is bounded by its curve; any other may overflow.
             o = f.output * wet;
-            if constexpr (! colours)
+            if constexpr (! feedback)
                 o = keep (abs (o) <= largest, o);
         }
         else
@@ -532,7 +526,7 @@ template <int mode, int channels, bool byEighths>
     {
         // Each sample detects the previous one's wet output (through the key filter): one sample
         // at a time.
-        if (filteredFeedback && colours && filter.holdsModestState())
+        if (filteredFeedback && filter.holdsModestState())
             for (int s = 0; s < n; ++s)
             {
                 const Frame f = detect (s, previousWet, std::true_type {});

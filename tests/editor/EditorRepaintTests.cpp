@@ -29,12 +29,8 @@ Levels music (int frame)
 
 void feed (EditorOnScreen& window, const Levels& levels)
 {
-    auto& engine = window.processor.engine;
-    engine.inputPeakDb = levels.inputPeak;
-    engine.inputRmsDb = levels.inputRms;
-    engine.outputPeakDb = levels.outputPeak;
-    engine.outputRmsDb = levels.outputRms;
-    engine.gainReductionDb = levels.reduction;
+    window.processor.engine.blockMeters.publish ({ levels.inputPeak, levels.inputRms, levels.outputPeak, levels.outputRms,
+                                                   levels.reduction });
     window.editor->tickFrame (16.666666f);
 }
 
