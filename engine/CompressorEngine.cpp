@@ -360,10 +360,14 @@ template <int mode, int channels, bool byEighths>
     const bool filteredFeedback = feedback && ! useKey && filterOn;
     Float4 carriedDetected = filter.template nearOutput<channels> (previousWet);
 
-    // First half of a sample: gains, input, detector source and the level of every path.
-    // (modestFilter: the filter takes a coloured wet sample, bounded by its curve, with a modest
-    // state, and cannot overflow.)
-    const auto detect = [&] (int s, Float4 previous, auto modestFilter) __attribute__ ((always_inline))
+    // The steps of one sample, in the order of the signal: gainsAndInput, detectorLevel, gainChange,
+    // gained, colour, output. Each is inlined into the loops below, which differ only in where the
+    // detector's level comes from.
+
+    // The four gains of the sample, the dry sample and the input after the input gain. Where the
+    // level of the previous wet sample comes from the previous sample's colour, the input's own
+    // level, from the dry level and the input gain.
+    const auto gainsAndInput = [&] (int s) __attribute__ ((always_inline))
     {
         Frame f = steady;
         Float4 t = inputTarget;
@@ -377,26 +381,25 @@ template <int mode, int channels, bool byEighths>
 
         f.dry = loadPair (dry0 + s, dry1 + s);
         f.input = f.dry * t;
-
         if (levelFromGain)
-        {
-            // The level of the previous wet sample is worked out by the previous sample's gain
-            // half; the input's own level comes from the dry level and the input gain.
             f.inputDb = ramping ? fastmath::decibelsFromMagnitude (abs (f.input)) + levelOffset
                                 : loadPair (dryLevel0 + s, dryLevel1 + s) + inputLevelOffset;
-            return f;
-        }
+        return f;
+    };
 
-        // Detector source: the key, the previous wet sample (feedback) or the input. The key, or
-        // a huge input after the input gain, can be infinite or NaN and is kept from the filter;
-        // a wet sample is bounded by its curve.
+    // Detector source: the key, the previous wet sample (feedback) or the input, through the key
+    // filter, and its level on every path. The key, or a huge input after the input gain, can be
+    // infinite or NaN and is kept from the filter; a wet sample is bounded by its curve.
+    // (modestFilter: the filter takes a coloured wet sample with a modest state, and cannot overflow.)
+    const auto detectorLevel = [&] (int s, Frame f, auto modestFilter) __attribute__ ((always_inline))
+    {
         const bool bounded = feedback && ! useKey;
-        Float4 source = useKey ? loadPair (key0 + s, key1 + s) : (feedback ? previous : f.input);
+        Float4 source = useKey ? loadPair (key0 + s, key1 + s) : (feedback ? previousWet : f.input);
         Float4 detected = source;
         if (filterOn)
         {
             // A feedback character waits on its own filtered output: its level is taken from the
-            // filter's one-step output, which the previous sample's gain half worked out, while the
+            // filter's one-step output, which the previous sample's colour worked out, while the
             // filter itself moves on beside it.
             if (bounded)
                 detected = carriedDetected;
@@ -414,47 +417,56 @@ template <int mode, int channels, bool byEighths>
         return f;
     };
 
-    // What the gain half of a sample hands to the output half.
+    // What the gain steps hand to the colour and the output.
     struct Gain
     {
-        Float4 blended, gained, drive, wet;
+        Float4 blended, exponent, gained, drive, wet;
+        fastmath::PowerOfTwo power;
     };
 
-    // Gain half: envelopes, gain changes and the gained sample; without a key or a filter, a
-    // feedback character also works out the level that the next sample detects.
-    // (direct is levelFromGain as a type, filtered whether the next sample detects the filter's
-    // one-step output, so that each loop is built for its own case.)
-    const auto respondGain = [&] (const Frame& f, auto direct, auto filtered) __attribute__ ((always_inline))
+    // Full link is the common case; 0 x own + 1 x linked is exactly the linked change.
+    const auto linked = [&] (Float4 x) __attribute__ ((always_inline)) { return fullLink ? broadcast2 (x) : ownShare * x + link * broadcast2 (x); };
+
+    // Every path's envelope and gain change by the character's curve; the channels blend theirs with
+    // the linked one. A feedback character takes the gain as a power of two from the curve, which
+    // has it ready at once; a feed-forward one, with no chain to shorten, from the change in dB.
+    const auto gainChange = [&] (const Frame& f) __attribute__ ((always_inline))
     {
-        constexpr bool directLevel = decltype (direct)::value;
-        constexpr bool detectsFiltered = decltype (filtered)::value;
-        // Every path's gain change; the channels blend theirs with the linked one.
         const Float4 overOnset = detector.template step<opto> (f.level, previousChange, curve.kneeOnset);
         const GainChangeLanes change = opto ? curve.optoChange (overOnset) : curve.fixedRatioChange (overOnset);
         previousChange = change.db;
 
-        // Full link is the common case; 0 x own + 1 x linked is exactly the linked change.
-        const auto blend = [&] (Float4 x) __attribute__ ((always_inline)) { return fullLink ? broadcast2 (x) : ownShare * x + link * broadcast2 (x); };
         Gain g;
-        g.blended = blend (change.db);
+        g.blended = linked (change.db);
         reduction = max (reduction, -g.blended);
+        g.exponent = feedback ? linked (change.exponent) : g.blended * splat (fastmath::log2PerDecibel);
+        return g;
+    };
 
-        // The gain as a power of two: the input is scaled by its exact part while the polynomial
-        // for the rest is worked out.
-        // A feedback character takes the gain's exponent from the curve, which has it ready at
-        // once; a feed-forward one, with no chain to shorten, from the gain change.
-        const Float4 exponent = feedback ? blend (change.exponent) : g.blended * splat (fastmath::log2PerDecibel);
-        const auto power = fastmath::powerOfTwo (exponent);
-        const Float4 scaled = keep (g.blended > splat (silenceDb), f.input) * power.exactPart;
-        g.gained = scaled * power.polynomial;
+    // The input at that gain, as a power of two: the input is scaled by the exact part while the
+    // polynomial for the rest is worked out; silence at -100 dB of change and below.
+    const auto gained = [&] (const Frame& f, Gain& g) __attribute__ ((always_inline))
+    {
+        g.power = fastmath::powerOfTwo (g.exponent);
+        const Float4 scaled = keep (g.blended > splat (silenceDb), f.input) * g.power.exactPart;
+        g.gained = scaled * g.power.polynomial;
         g.drive = drive.at (-g.blended);
+    };
 
+    // The character's colour of the gained sample. Near the middle of the curve, the wet sample
+    // (and, where the next sample detects it directly, its level) come from short polynomials;
+    // elsewhere from the curve itself.
+    // (direct: the next sample detects the level worked out here; filtered: it detects the key
+    // filter's one-step output for this wet sample. As types, so that each loop is built for its
+    // own case.)
+    const auto colour = [&] (const Frame& f, Gain& g, auto direct, auto filtered) __attribute__ ((always_inline))
+    {
+        constexpr bool directLevel = decltype (direct)::value;
+        constexpr bool detectsFiltered = decltype (filtered)::value;
         if constexpr (feedback)
         {
-            // Near the middle of the curve, the wet sample (and, where the next sample detects it
-            // directly, its level) come from short polynomials; elsewhere from the curve itself.
-            const auto near = saturation::nearMiddleAs<mode> (f.inputDb + g.blended, f.input * power.exactPart, power.polynomial,
-                                                              power.polynomialSquared, drive, exponent);
+            const auto near = saturation::nearMiddleAs<mode> (f.inputDb + g.blended, f.input * g.power.exactPart, g.power.polynomial,
+                                                              g.power.polynomialSquared, drive, g.exponent);
             Float4 outside = near.outside | (g.blended <= splat (silenceDb));
             // The level carried to the next sample must lie within -100..+40 dB (lifted by J):
             // silence and levels beyond the hold take the general path, which holds them. Only
@@ -488,11 +500,11 @@ template <int mode, int channels, bool byEighths>
         {
             g.wet = g.gained;
         }
-        return g;
     };
 
-    // Output half: the wet sample, mix and bypass.
-    const auto respondOutput = [&] (int s, const Frame& f, const Gain& g) __attribute__ ((always_inline))
+    // The wet sample at the output gain and the mix, or the listen signal, then the bypass; stored
+    // into the main bus.
+    const auto output = [&] (int s, const Frame& f, const Gain& g) __attribute__ ((always_inline))
     {
         // Listening to the detector of a feedback character without key or filter is listening
         // to the previous wet sample.
@@ -522,28 +534,30 @@ template <int mode, int channels, bool byEighths>
             storeLane0 (o, main0 + s);
     };
 
+    // A sample after its detection.
+    const auto respond = [&] (int s, const Frame& f, auto direct, auto filtered) __attribute__ ((always_inline))
+    {
+        Gain g = gainChange (f);
+        gained (f, g);
+        colour (f, g, direct, filtered);
+        output (s, f, g);
+    };
+
+    using no = std::false_type;
+    using yes = std::true_type;
     if (feedback && ! levelFromGain)
     {
-        // Each sample detects the previous one's wet output (through the key filter): one sample
-        // at a time.
+        // Each sample detects the previous one's wet output (through the key filter) or the key:
+        // one sample at a time.
         if (filteredFeedback && filter.holdsModestState())
             for (int s = 0; s < n; ++s)
-            {
-                const Frame f = detect (s, previousWet, std::true_type {});
-                respondOutput (s, f, respondGain (f, std::false_type {}, std::true_type {}));
-            }
+                respond (s, detectorLevel (s, gainsAndInput (s), yes {}), no {}, yes {});
         else if (filteredFeedback)
             for (int s = 0; s < n; ++s)
-            {
-                const Frame f = detect (s, previousWet, std::false_type {});
-                respondOutput (s, f, respondGain (f, std::false_type {}, std::true_type {}));
-            }
+                respond (s, detectorLevel (s, gainsAndInput (s), no {}), no {}, yes {});
         else
             for (int s = 0; s < n; ++s)
-            {
-                const Frame f = detect (s, previousWet, std::false_type {});
-                respondOutput (s, f, respondGain (f, std::false_type {}, std::false_type {}));
-            }
+                respond (s, detectorLevel (s, gainsAndInput (s), no {}), no {}, no {});
     }
     else if (levelFromGain)
     {
@@ -551,9 +565,9 @@ template <int mode, int channels, bool byEighths>
         // sample-to-sample path holds no logarithm and no saturation.
         for (int s = 0; s < n; ++s)
         {
-            Frame f = detect (s, previousWet, std::false_type {});
+            Frame f = gainsAndInput (s);
             f.level = linkedLevel (carriedLevel);
-            respondOutput (s, f, respondGain (f, std::true_type {}, std::false_type {}));
+            respond (s, f, yes {}, no {});
         }
     }
     else
@@ -566,9 +580,9 @@ template <int mode, int channels, bool byEighths>
         {
             const int length = std::min (run, n - start);
             for (int i = 0; i < length; ++i)
-                frames[i] = detect (start + i, previousWet, std::false_type {});
+                frames[i] = detectorLevel (start + i, gainsAndInput (start + i), no {});
             for (int i = 0; i < length; ++i)
-                respondOutput (start + i, frames[i], respondGain (frames[i], std::false_type {}, std::false_type {}));
+                respond (start + i, frames[i], no {}, no {});
         }
     }
 
