@@ -2,6 +2,7 @@
 // parts while music plays, and a picture put together from those partial repaints that looks like
 // the window painted whole.
 #include "EditorTestSupport.h"
+#include "tests/common/AskedRepaints.h"
 
 #include <cmath>
 
@@ -9,30 +10,6 @@ namespace
 {
 using editortest::EditorOnScreen;
 
-// Every area the window asks the screen to repaint, in the window's coordinates.
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintRecorder (juce::Component& c) : owner (c) {}
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        areas.add (owner.getLocalBounds());
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return true;
-    }
-    void releaseResources() override {}
-
-    juce::RectangleList<int> areas;
-
-private:
-    juce::Component& owner;
-};
 
 // The engine's meters as a programme would leave them after one frame.
 struct Levels
@@ -70,7 +47,7 @@ struct RecordedWindow
             juce::Graphics g (screen);
             window.editor->paintEntireComponent (g, true);
         }
-        recorder = new RepaintRecorder (*window.editor);
+        recorder = new testsupport::AskedRepaints (*window.editor);
         window.editor->setCachedComponentImage (recorder);
         recorder->areas.clear(); // putting it in place repaints the window once
     }
@@ -94,7 +71,7 @@ struct RecordedWindow
 
     EditorOnScreen window;
     juce::Image screen;
-    RepaintRecorder* recorder = nullptr; // owned by the window
+    testsupport::AskedRepaints* recorder = nullptr; // owned by the window
 };
 
 juce::Image paintWhole (CompressorAudioProcessorEditor& editor)
