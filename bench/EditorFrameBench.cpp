@@ -3,6 +3,7 @@
 // display, e.g. xvfb-run), because a window that is not showing skips its frame tick.
 #include "editor/CompressorAudioProcessorEditor.h"
 #include "editor/EditorProbe.h"
+#include "tests/common/AskedRepaints.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -34,12 +35,9 @@ struct WindowOnScreen
     void frame()
     {
         phase += 0.21;
-        auto& engine = processor.engine;
-        engine.inputPeakDb = -18.0f + 12.0f * static_cast<float> (std::sin (phase));
-        engine.inputRmsDb = engine.inputPeakDb - 6.0f;
-        engine.outputPeakDb = engine.inputPeakDb - 3.0f;
-        engine.outputRmsDb = engine.outputPeakDb - 6.0f;
-        engine.gainReductionDb = 6.0f + 5.0f * static_cast<float> (std::sin (phase * 0.7));
+        const float inputPeakDb = -18.0f + 12.0f * static_cast<float> (std::sin (phase));
+        processor.engine.blockMeters.publish ({ inputPeakDb, inputPeakDb - 6.0f, inputPeakDb - 3.0f, inputPeakDb - 9.0f,
+                                                6.0f + 5.0f * static_cast<float> (std::sin (phase * 0.7)) });
         editor->tickFrame (16.666666f);
     }
 
@@ -57,11 +55,22 @@ struct WindowOnScreen
         editor->paintEntireComponent (g, true);
     }
 
+    // What the screen repaints on a frame: exactly the areas the frame asked for.
+    void paintAreas (const juce::RectangleList<int>& areas)
+    {
+        if (areas.isEmpty())
+            return;
+        juce::Graphics g (image);
+        g.reduceClipRegion (areas);
+        editor->paintEntireComponent (g, true);
+    }
+
     CompressorAudioProcessor processor;
     std::unique_ptr<CompressorAudioProcessorEditor> editor;
     juce::Image image;
     double phase = 0.0;
 };
+
 
 void editorFrame (benchmark::State& state)
 {
@@ -86,8 +95,32 @@ void editorFrameDisplayArea (benchmark::State& state)
     }
 }
 
+// The frame as the screen runs it: the tick, then a paint of exactly what the tick asked to have
+// repainted. "repainted_pct" is the share of the window's pixels repainted per frame.
+void editorFrameAsAsked (benchmark::State& state)
+{
+    WindowOnScreen window (static_cast<int> (state.range (0)), static_cast<int> (state.range (1)));
+    auto* asked = new testsupport::AskedRepaints (*window.editor);
+    window.editor->setCachedComponentImage (asked);
+    asked->areas.clear();
+    double pixels = 0.0;
+    for (auto _ : state)
+    {
+        window.frame();
+        for (const auto& r : asked->areas)
+            pixels += static_cast<double> (r.getWidth()) * r.getHeight();
+        window.paintAreas (asked->areas);
+        asked->areas.clear();
+        benchmark::DoNotOptimize (window.image.getPixelAt (500, 300));
+    }
+    state.counters["repainted_pct"] = 100.0 * pixels
+                                      / (static_cast<double> (state.iterations()) * window.editor->getWidth() * window.editor->getHeight());
+    window.editor->setCachedComponentImage (nullptr);
+}
+
 BENCHMARK (editorFrame)->Args ({ 1000, 640 })->Args ({ 1600, 980 })->Unit (benchmark::kMillisecond)->MinTime (2.0);
 BENCHMARK (editorFrameDisplayArea)->Args ({ 1000, 640 })->Args ({ 1600, 980 })->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (editorFrameAsAsked)->Args ({ 1000, 640 })->Args ({ 1600, 980 })->Unit (benchmark::kMillisecond)->MinTime (2.0);
 } // namespace
 
 int main (int argc, char** argv)

@@ -59,7 +59,7 @@ void runEngine (benchmark::State& state, ParamSnapshot params, CompressorEngine:
 
         engine.process (block, nullptr, params);
         benchmark::DoNotOptimize (block.getReadPointer (0));
-        benchmark::DoNotOptimize (engine.gainReductionDb);
+        benchmark::DoNotOptimize (engine.blockMeters.read().gainReductionDb);
     }
 
     state.counters["realtime_x"] = benchmark::Counter (blockSize / sampleRate,

@@ -7,7 +7,7 @@
 // Counters per phase: "process_pct" is the CPU time of the whole process (every thread) as a share
 // of one core over the phase's wall time; "audio_pct" is the audio thread's own share, so the
 // window's part is "window_pct" = process_pct - audio_pct. The display server's own work is not
-// counted. Pin the program to one core for comparable figures:
+// counted. "emptyWindowCpuShare" gives the framework's floor: an empty window alone. Pin the program to one core for comparable figures:
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24" taskset -c 3 build/bench/window_cpu_bench
 #include "editor/CompressorAudioProcessorEditor.h"
@@ -26,6 +26,13 @@
 #include <thread>
 
 #include <sys/resource.h>
+
+// The framework's own step of its message loop: dispatches what is pending, else waits in the
+// system's poll for the next event or message.
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 namespace
 {
@@ -146,9 +153,18 @@ struct OpenWindow
         processor.releaseResources();
     }
 
+    // The message loop as an application runs it, asleep until something happens
+    // (MessageManager::runDispatchLoopUntil would wake every millisecond and measure itself).
     static void runLoop (double seconds)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (juce::roundToInt (seconds * 1000.0));
+        struct WakeUp : juce::Timer // lets the loop see the end of the time
+        {
+            void timerCallback() override {}
+        } wakeUp;
+        wakeUp.startTimer (100);
+        const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+        while (juce::Time::getMillisecondCounterHiRes() < end)
+            juce::dispatchNextMessageOnSystemQueue (false);
     }
 
     CompressorAudioProcessor processor;
@@ -186,6 +202,34 @@ void windowCpuShare (benchmark::State& state, Feed feed)
     }
 }
 
+// The floor under every window of the framework on this system: an empty window of the same size
+// on the desktop, the same message loop, nothing else (the window's peer keeps its own frame timer
+// running to deliver repaints, whether or not anything is drawn).
+void emptyWindowCpuShare (benchmark::State& state)
+{
+    window->editor->removeFromDesktop();
+    juce::Component empty;
+    empty.setOpaque (true);
+    empty.setSize (1000, 640);
+    empty.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    empty.setVisible (true);
+    OpenWindow::runLoop (1.0);
+    for (auto _ : state)
+    {
+        const auto cpuBefore = processCpuSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        OpenWindow::runLoop (phaseSeconds);
+        const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallBefore).count();
+        state.SetIterationTime (wall);
+        state.counters["process_pct"] = 100.0 * (processCpuSeconds() - cpuBefore) / wall;
+    }
+    empty.removeFromDesktop();
+    window->editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    window->editor->setVisible (true);
+    OpenWindow::runLoop (3.0);
+}
+
+BENCHMARK (emptyWindowCpuShare)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (windowCpuShare, notRunning, Feed::none)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (windowCpuShare, silence, Feed::silence)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (windowCpuShare, music, Feed::music)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);

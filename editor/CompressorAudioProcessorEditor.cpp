@@ -186,6 +186,7 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
 
     frameWatchdog.onFrame = [this] (float dtMs) { onWatchdogFrame (dtMs); };
     frameWatchdog.shouldRun = [this] { return showingCheck.isShowing(); };
+    frameWatchdog.presentsFor = this;
     frameWatchdog.start();
 }
 

@@ -87,16 +87,15 @@ void CompressorAudioProcessorEditor::tickFrame (float dtMs)
 
     updateReleaseEnablement();
 
-    auto& engine = processorRef.engine;
-    const float inputPeakDb = engine.inputPeakDb;
-    inputMeter.targetPeakDb = inputPeakDb;
-    inputMeter.targetRmsDb = engine.inputRmsDb;
-    outputMeter.targetPeakDb = engine.outputPeakDb;
-    outputMeter.targetRmsDb = engine.outputRmsDb;
+    const auto meters = processorRef.readMeters();
+    inputMeter.targetPeakDb = meters.inputPeakDb;
+    inputMeter.targetRmsDb = meters.inputRmsDb;
+    outputMeter.targetPeakDb = meters.outputPeakDb;
+    outputMeter.targetRmsDb = meters.outputRmsDb;
     inputMeter.advanceBallistics();
     outputMeter.advanceBallistics();
 
-    grDisplay.pushSample (inputPeakDb, engine.gainReductionDb);
+    grDisplay.pushSample (meters.inputPeakDb, meters.gainReductionDb);
 
     const bool bypassed = bypassValue->load() > 0.5f;
     const auto mode = currentMode();

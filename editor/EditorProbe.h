@@ -38,6 +38,7 @@ public:
 
     // The frame clock and the opening animation, which frame tests set and step.
     rarozed::ui::FrameWatchdog& frameWatchdog() const { return editor.frameWatchdog; }
+    juce::VBlankAttachment& vblankAttachment() const { return editor.vblankAttachment; }
     int& introState() const { return editor.introState; }
     float& introElapsedMs() const { return editor.introElapsedMs; }
 

@@ -114,30 +114,28 @@ void CompressorEngine::process (juce::AudioBuffer<float>& main, juce::AudioBuffe
                 sidechainView = &sidechainChunk;
             }
 
-            processChunk (chunk, sidechainView, params);
+            const auto chunkMeters = processChunk (chunk, sidechainView, params);
 
-            // Fold the chunk's published values into the block's.
+            // Fold the chunk's meters into the block's.
             const double weight = static_cast<double> (length) * numChannels;
-            inPeak = std::max (inPeak, static_cast<float> (meterLinear (inputPeakDb)));
-            outPeak = std::max (outPeak, static_cast<float> (meterLinear (outputPeakDb)));
-            inSquares += juce::square (meterLinear (inputRmsDb)) * weight;
-            outSquares += juce::square (meterLinear (outputRmsDb)) * weight;
-            reduction = std::max (reduction, gainReductionDb);
+            inPeak = std::max (inPeak, static_cast<float> (meterLinear (chunkMeters.inputPeakDb)));
+            outPeak = std::max (outPeak, static_cast<float> (meterLinear (chunkMeters.outputPeakDb)));
+            inSquares += juce::square (meterLinear (chunkMeters.inputRmsDb)) * weight;
+            outSquares += juce::square (meterLinear (chunkMeters.outputRmsDb)) * weight;
+            reduction = std::max (reduction, chunkMeters.gainReductionDb);
         }
     }
 
-    storeMeters (inPeak, inSquares, outPeak, outSquares, std::max (1.0, static_cast<double> (numChannels) * numSamples),
-                 reduction);
+    // Published once, so that a reader never sees one chunk of a block as the block.
+    blockMeters.publish (metersOf (inPeak, inSquares, outPeak, outSquares,
+                              std::max (1.0, static_cast<double> (numChannels) * numSamples), reduction));
 }
 
-void CompressorEngine::storeMeters (float inPeak, double inSquares, float outPeak, double outSquares, double count,
-                                    float reduction)
+MeterReadings CompressorEngine::metersOf (float inPeak, double inSquares, float outPeak, double outSquares, double count,
+                                          float reduction) noexcept
 {
-    inputPeakDb = meterDb (inPeak);
-    inputRmsDb = meterDb (std::sqrt (inSquares / count));
-    outputPeakDb = meterDb (outPeak);
-    outputRmsDb = meterDb (std::sqrt (outSquares / count));
-    gainReductionDb = reduction;
+    return { meterDb (inPeak), meterDb (std::sqrt (inSquares / count)), meterDb (outPeak),
+             meterDb (std::sqrt (outSquares / count)), reduction };
 }
 
 void CompressorEngine::applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params)
@@ -155,13 +153,13 @@ void CompressorEngine::applyChunkSettings (const ChunkSettings& settings, const 
     bypassMix.setTargetValue (params.bypass ? 0.0f : 1.0f);
 }
 
-void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* sidechain,
-                                     const ParamSnapshot& params)
+MeterReadings CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* sidechain,
+                                              const ParamSnapshot& params)
 {
     const int n = chunk.getNumSamples();
     const int numChannels = std::min (chunk.getNumChannels(), 2);
     if (n == 0 || numChannels == 0)
-        return;
+        return {};
 
     ChunkIo io;
     io.samples = n;
@@ -207,8 +205,10 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
         case CompressorMode::Fet:   run.template operator()<CompressorMode::Fet>(); break;
         case CompressorMode::Opto:  run.template operator()<CompressorMode::Opto>(); break;
         case CompressorMode::Tube:  run.template operator()<CompressorMode::Tube>(); break;
-        case CompressorMode::Clean: run.template operator()<CompressorMode::Clean>(); break;
-        default:                    run.template operator()<-1>(); break;
+        // A mode outside the four (the plug-in's choice never gives one) has a flat curve and no
+        // colour: Clean's loop leaves such a sound as it is.
+        case CompressorMode::Clean:
+        default:                    run.template operator()<CompressorMode::Clean>(); break;
     }
 
     // The level meters take whole channels, away from the sample loop.
@@ -218,8 +218,8 @@ void CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce
         lanes::accumulateLevels (io.main[c], n, meters.outPeak, meters.outSquares);
     }
 
-    storeMeters (meters.inPeak, meters.inSquares, meters.outPeak, meters.outSquares,
-                 std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
+    return metersOf (meters.inPeak, meters.inSquares, meters.outPeak, meters.outSquares,
+                     std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
 }
 
 // The builds of the sample loop. Everything the loop calls is inlined into each (the lambdas are
@@ -246,8 +246,6 @@ template <int mode, int channels, bool byEighths>
     using namespace lanes;
     constexpr bool feedback = mode != CompressorMode::Clean;
     constexpr bool opto = mode == CompressorMode::Opto;
-    constexpr bool colours = mode == CompressorMode::Fet || opto || mode == CompressorMode::Tube;
-    constexpr bool computesGain = mode >= CompressorMode::Fet && mode <= CompressorMode::Clean;
 
     // Lanes 0 and 1 carry the left and right channel, lane 2 (and 3) the linked path. A mono bus runs
     // its one channel in both channel lanes and keeps only lane 0.
@@ -362,10 +360,14 @@ template <int mode, int channels, bool byEighths>
     const bool filteredFeedback = feedback && ! useKey && filterOn;
     Float4 carriedDetected = filter.template nearOutput<channels> (previousWet);
 
-    // First half of a sample: gains, input, detector source and the level of every path.
-    // (modestFilter: the filter takes a coloured wet sample, bounded by its curve, with a modest
-    // state, and cannot overflow.)
-    const auto detect = [&] (int s, Float4 previous, auto modestFilter) __attribute__ ((always_inline))
+    // The steps of one sample, in the order of the signal: gainsAndInput, detectorLevel, gainChange,
+    // gained, colour, output. Each is inlined into the loops below, which differ only in where the
+    // detector's level comes from.
+
+    // The four gains of the sample, the dry sample and the input after the input gain. Where the
+    // level of the previous wet sample comes from the previous sample's colour, the input's own
+    // level, from the dry level and the input gain.
+    const auto gainsAndInput = [&] (int s) __attribute__ ((always_inline))
     {
         Frame f = steady;
         Float4 t = inputTarget;
@@ -379,26 +381,25 @@ template <int mode, int channels, bool byEighths>
 
         f.dry = loadPair (dry0 + s, dry1 + s);
         f.input = f.dry * t;
-
         if (levelFromGain)
-        {
-            // The level of the previous wet sample is worked out by the previous sample's gain
-            // half; the input's own level comes from the dry level and the input gain.
             f.inputDb = ramping ? fastmath::decibelsFromMagnitude (abs (f.input)) + levelOffset
                                 : loadPair (dryLevel0 + s, dryLevel1 + s) + inputLevelOffset;
-            return f;
-        }
+        return f;
+    };
 
-        // Detector source: the key, the previous wet sample (feedback) or the input. The key, or
-        // a huge input after the input gain, can be infinite or NaN and is kept from the filter;
-        // a wet sample is bounded by its curve.
+    // Detector source: the key, the previous wet sample (feedback) or the input, through the key
+    // filter, and its level on every path. The key, or a huge input after the input gain, can be
+    // infinite or NaN and is kept from the filter; a wet sample is bounded by its curve.
+    // (modestFilter: the filter takes a coloured wet sample with a modest state, and cannot overflow.)
+    const auto detectorLevel = [&] (int s, Frame f, auto modestFilter) __attribute__ ((always_inline))
+    {
         const bool bounded = feedback && ! useKey;
-        Float4 source = useKey ? loadPair (key0 + s, key1 + s) : (feedback ? previous : f.input);
+        Float4 source = useKey ? loadPair (key0 + s, key1 + s) : (feedback ? previousWet : f.input);
         Float4 detected = source;
         if (filterOn)
         {
             // A feedback character waits on its own filtered output: its level is taken from the
-            // filter's one-step output, which the previous sample's gain half worked out, while the
+            // filter's one-step output, which the previous sample's colour worked out, while the
             // filter itself moves on beside it.
             if (bounded)
                 detected = carriedDetected;
@@ -416,51 +417,56 @@ template <int mode, int channels, bool byEighths>
         return f;
     };
 
-    // What the gain half of a sample hands to the output half.
+    // What the gain steps hand to the colour and the output.
     struct Gain
     {
-        Float4 blended, gained, drive, wet;
+        Float4 blended, exponent, gained, drive, wet;
+        fastmath::PowerOfTwo power;
     };
 
-    // Gain half: envelopes, gain changes and the gained sample; without a key or a filter, a
-    // feedback character also works out the level that the next sample detects.
-    // (direct is levelFromGain as a type, filtered whether the next sample detects the filter's
-    // one-step output, so that each loop is built for its own case.)
-    const auto respondGain = [&] (const Frame& f, auto direct, auto filtered) __attribute__ ((always_inline))
+    // Full link is the common case; 0 x own + 1 x linked is exactly the linked change.
+    const auto linked = [&] (Float4 x) __attribute__ ((always_inline)) { return fullLink ? broadcast2 (x) : ownShare * x + link * broadcast2 (x); };
+
+    // Every path's envelope and gain change by the character's curve; the channels blend theirs with
+    // the linked one. A feedback character takes the gain as a power of two from the curve, which
+    // has it ready at once; a feed-forward one, with no chain to shorten, from the change in dB.
+    const auto gainChange = [&] (const Frame& f) __attribute__ ((always_inline))
+    {
+        const Float4 overOnset = detector.template step<opto> (f.level, previousChange, curve.kneeOnset);
+        const GainChangeLanes change = opto ? curve.optoChange (overOnset) : curve.fixedRatioChange (overOnset);
+        previousChange = change.db;
+
+        Gain g;
+        g.blended = linked (change.db);
+        reduction = max (reduction, -g.blended);
+        g.exponent = feedback ? linked (change.exponent) : g.blended * splat (fastmath::log2PerDecibel);
+        return g;
+    };
+
+    // The input at that gain, as a power of two: the input is scaled by the exact part while the
+    // polynomial for the rest is worked out; silence at -100 dB of change and below.
+    const auto gained = [&] (const Frame& f, Gain& g) __attribute__ ((always_inline))
+    {
+        g.power = fastmath::powerOfTwo (g.exponent);
+        const Float4 scaled = keep (g.blended > splat (silenceDb), f.input) * g.power.exactPart;
+        g.gained = scaled * g.power.polynomial;
+        g.drive = drive.at (-g.blended);
+    };
+
+    // The character's colour of the gained sample. Near the middle of the curve, the wet sample
+    // (and, where the next sample detects it directly, its level) come from short polynomials;
+    // elsewhere from the curve itself.
+    // (direct: the next sample detects the level worked out here; filtered: it detects the key
+    // filter's one-step output for this wet sample. As types, so that each loop is built for its
+    // own case.)
+    const auto colour = [&] (const Frame& f, Gain& g, auto direct, auto filtered) __attribute__ ((always_inline))
     {
         constexpr bool directLevel = decltype (direct)::value;
         constexpr bool detectsFiltered = decltype (filtered)::value;
-        // Every path's gain change; the channels blend theirs with the linked one.
-        const Float4 overOnset = detector.template step<opto> (f.level, previousChange, curve.kneeOnset);
-        GainChangeLanes change { splat (0.0f), splat (0.0f) };
-        if constexpr (opto)
-            change = curve.optoChange (overOnset);
-        else if constexpr (computesGain)
-            change = curve.fixedRatioChange (overOnset);
-        previousChange = change.db;
-
-        // Full link is the common case; 0 x own + 1 x linked is exactly the linked change.
-        const auto blend = [&] (Float4 x) __attribute__ ((always_inline)) { return fullLink ? broadcast2 (x) : ownShare * x + link * broadcast2 (x); };
-        Gain g;
-        g.blended = blend (change.db);
-        reduction = max (reduction, -g.blended);
-
-        // The gain as a power of two: the input is scaled by its exact part while the polynomial
-        // for the rest is worked out.
-        // A feedback character takes the gain's exponent from the curve, which has it ready at
-        // once; a feed-forward one, with no chain to shorten, from the gain change.
-        const Float4 exponent = feedback ? blend (change.exponent) : g.blended * splat (fastmath::log2PerDecibel);
-        const auto power = fastmath::powerOfTwo (exponent);
-        const Float4 scaled = keep (g.blended > splat (silenceDb), f.input) * power.exactPart;
-        g.gained = scaled * power.polynomial;
-        g.drive = drive.at (-g.blended);
-
         if constexpr (feedback)
         {
-            // Near the middle of the curve, the wet sample (and, where the next sample detects it
-            // directly, its level) come from short polynomials; elsewhere from the curve itself.
-            const auto near = saturation::nearMiddleAs<mode> (f.inputDb + g.blended, f.input * power.exactPart, power.polynomial,
-                                                              power.polynomialSquared, drive, exponent);
+            const auto near = saturation::nearMiddleAs<mode> (f.inputDb + g.blended, f.input * g.power.exactPart, g.power.polynomial,
+                                                              g.power.polynomialSquared, drive, g.exponent);
             Float4 outside = near.outside | (g.blended <= splat (silenceDb));
             // The level carried to the next sample must lie within -100..+40 dB (lifted by J):
             // silence and levels beyond the hold take the general path, which holds them. Only
@@ -469,7 +475,7 @@ template <int mode, int channels, bool byEighths>
             if constexpr (directLevel)
             {
                 outside = outside | (near.levelDb < silentLevel);
-                if constexpr (opto || ! colours)
+                if constexpr (opto)
                     outside = outside | (splat (40.0f) < near.levelDb);
             }
 
@@ -494,11 +500,11 @@ template <int mode, int channels, bool byEighths>
         {
             g.wet = g.gained;
         }
-        return g;
     };
 
-    // Output half: the wet sample, mix and bypass.
-    const auto respondOutput = [&] (int s, const Frame& f, const Gain& g) __attribute__ ((always_inline))
+    // The wet sample at the output gain and the mix, or the listen signal, then the bypass; stored
+    // into the main bus.
+    const auto output = [&] (int s, const Frame& f, const Gain& g) __attribute__ ((always_inline))
     {
         // Listening to the detector of a feedback character without key or filter is listening
         // to the previous wet sample.
@@ -512,7 +518,7 @@ template <int mode, int channels, bool byEighths>
             // Fully wet, not bypassed and no ramp running: the output is the wet sample at the
             // output gain. A coloured wet sample is bounded by its curve; any other may overflow.
             o = f.output * wet;
-            if constexpr (! colours)
+            if constexpr (! feedback)
                 o = keep (abs (o) <= largest, o);
         }
         else
@@ -528,28 +534,30 @@ template <int mode, int channels, bool byEighths>
             storeLane0 (o, main0 + s);
     };
 
+    // A sample after its detection.
+    const auto respond = [&] (int s, const Frame& f, auto direct, auto filtered) __attribute__ ((always_inline))
+    {
+        Gain g = gainChange (f);
+        gained (f, g);
+        colour (f, g, direct, filtered);
+        output (s, f, g);
+    };
+
+    using no = std::false_type;
+    using yes = std::true_type;
     if (feedback && ! levelFromGain)
     {
-        // Each sample detects the previous one's wet output (through the key filter): one sample
-        // at a time.
-        if (filteredFeedback && colours && filter.holdsModestState())
+        // Each sample detects the previous one's wet output (through the key filter) or the key:
+        // one sample at a time.
+        if (filteredFeedback && filter.holdsModestState())
             for (int s = 0; s < n; ++s)
-            {
-                const Frame f = detect (s, previousWet, std::true_type {});
-                respondOutput (s, f, respondGain (f, std::false_type {}, std::true_type {}));
-            }
+                respond (s, detectorLevel (s, gainsAndInput (s), yes {}), no {}, yes {});
         else if (filteredFeedback)
             for (int s = 0; s < n; ++s)
-            {
-                const Frame f = detect (s, previousWet, std::false_type {});
-                respondOutput (s, f, respondGain (f, std::false_type {}, std::true_type {}));
-            }
+                respond (s, detectorLevel (s, gainsAndInput (s), no {}), no {}, yes {});
         else
             for (int s = 0; s < n; ++s)
-            {
-                const Frame f = detect (s, previousWet, std::false_type {});
-                respondOutput (s, f, respondGain (f, std::false_type {}, std::false_type {}));
-            }
+                respond (s, detectorLevel (s, gainsAndInput (s), no {}), no {}, no {});
     }
     else if (levelFromGain)
     {
@@ -557,9 +565,9 @@ template <int mode, int channels, bool byEighths>
         // sample-to-sample path holds no logarithm and no saturation.
         for (int s = 0; s < n; ++s)
         {
-            Frame f = detect (s, previousWet, std::false_type {});
+            Frame f = gainsAndInput (s);
             f.level = linkedLevel (carriedLevel);
-            respondOutput (s, f, respondGain (f, std::true_type {}, std::false_type {}));
+            respond (s, f, yes {}, no {});
         }
     }
     else
@@ -572,9 +580,9 @@ template <int mode, int channels, bool byEighths>
         {
             const int length = std::min (run, n - start);
             for (int i = 0; i < length; ++i)
-                frames[i] = detect (start + i, previousWet, std::false_type {});
+                frames[i] = detectorLevel (start + i, gainsAndInput (start + i), no {});
             for (int i = 0; i < length; ++i)
-                respondOutput (start + i, frames[i], respondGain (frames[i], std::false_type {}, std::false_type {}));
+                respond (start + i, frames[i], no {}, no {});
         }
     }
 

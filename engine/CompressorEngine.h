@@ -4,6 +4,7 @@
 #include "engine/EnvelopeDetector.h"
 #include "engine/FloatLanes.h"
 #include "engine/ParamSnapshot.h"
+#include "engine/PublishedMeters.h"
 #include "engine/SidechainHighPass.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -11,16 +12,12 @@
 #include <array>
 
 // Per-block compressor with four characters. Processes the main bus in place, in chunks of at most
-// the prepared block size, and publishes its meters once per block. The meter block at its head is
-// written by the audio thread and read by the editor once per frame without a lock.
+// the prepared block size, and publishes its meters once per block, when the whole block is done.
 class CompressorEngine
 {
 public:
-    float inputPeakDb = -100.0f;
-    float inputRmsDb = -100.0f;
-    float outputPeakDb = -100.0f;
-    float outputRmsDb = -100.0f;
-    float gainReductionDb = 0.0f;
+    // The last whole block's meters; safe to read from any thread.
+    PublishedMeters blockMeters;
 
     // Message thread, never while process runs: sizes the dry buffer (the engine's only
     // allocation) and brings everything to rest.
@@ -69,8 +66,9 @@ private:
         float reduction = 0.0f;
     };
 
-    void processChunk (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* sidechain,
-                       const ParamSnapshot& params);
+    // One chunk; returns its meters.
+    MeterReadings processChunk (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* sidechain,
+                                const ParamSnapshot& params);
 
     // The sample loop, built per character and channel count, and once per SampleLoop, chosen in
     // prepare.
@@ -83,7 +81,7 @@ private:
     [[gnu::flatten, gnu::target ("avx2,fma")]] void runSamplesFused (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
 
     void applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params);
-    void storeMeters (float inPeak, double inSum, float outPeak, double outSum, double count, float reduction);
+    static MeterReadings metersOf (float inPeak, double inSum, float outPeak, double outSum, double count, float reduction) noexcept;
 
     SampleLoop widestAllowed = SampleLoop::fused;
     SampleLoop chosen = SampleLoop::baseline;

@@ -92,8 +92,12 @@ struct DetectorLanes
         else
         {
             const Float4 distance = envelope - x, rises = x > envelope, shifted = x - offset;
-            relative = lanes::select (rises, distance * attack + shifted, distance * release + shifted);
-            envelope = lanes::select (rises, distance * attack + x, distance * release + x);
+            // The release rounds its product before the addition in every build: over a long
+            // release, fused roundings would drift from the plain ones by more than the builds may
+            // differ.
+            const Float4 released = lanes::unfused (distance * release);
+            relative = lanes::select (rises, distance * attack + shifted, released + shifted);
+            envelope = lanes::select (rises, distance * attack + x, released + x);
 
             const Float4 active = keep (previousGainChangeDb < splat (-0.5f), splat (1.0f));
             activity = follow (activity, active, active > activity, activityRise, activityFall);

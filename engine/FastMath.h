@@ -8,9 +8,11 @@
 // once. Each is a short polynomial or rational function with no branch (one logarithm, for the
 // builds with AVX2, picks its cubic from a small table held in a register); the sample-to-
 // sample feedback of the colouring characters runs through all three, so their chains of dependent
-// operations are kept short. Error bounds are measured against the C library in double precision
-// over each function's whole input range (tests/engine/FastMathTests.cpp); the float overloads
-// compute the same lanes and exist for those tests and for single values.
+// operations are kept short. The polynomials are minimax fits that scripts/fit-fast-math.py
+// reproduces with the error of each fit; the bounds of the evaluated forms are measured against the
+// C library in double precision over each function's whole input range
+// (tests/engine/FastMathTests.cpp). The float overloads compute the same lanes and exist for those
+// tests and for single values.
 namespace fastmath
 {
 using lanes::Float4;
@@ -34,10 +36,10 @@ inline Float4 decibelsFromMagnitude (Float4 magnitude) noexcept
     // is one multiply-add of the two halves (with fused multiply-add the whole tree is four deep).
     const Float4 u2 = u * u;
     const Float4 u4 = u2 * u2;
-    const Float4 low = (splat (6.02059991328f) * toFloat (e) + splat (8.68588916303f) * u)
-                       + u2 * (splat (-4.3429765332f) + splat (2.89544643022f) * u);
-    const Float4 high = ((splat (-2.16885874596f) + splat (1.7285064281f) * u) + u2 * (splat (-1.49838803005f) + splat (1.40907530788f) * u))
-                        + u4 * splat (-0.877873628454f);
+    const Float4 low = (splat (6.02059991328f) * toFloat (e) + splat (8.68588849812f) * u)
+                       + u2 * (splat (-4.34299197394f) + splat (2.8955048481f) * u);
+    const Float4 high = ((splat (-2.16831126862f) + splat (1.72708203695f) * u) + u2 * (splat (-1.50269638694f) + splat (1.41949188357f) * u))
+                        + u4 * splat (-0.877724309674f);
     return low + u4 * high;
 }
 
@@ -55,10 +57,10 @@ inline Float4 decibelsFromMagnitude (Float4 magnitude) noexcept
 [[gnu::target ("avx2")]] inline Float4 decibelsFromMagnitudeByEighths (Float4 magnitude) noexcept
 {
     using namespace lanes;
-    alignas (32) static constexpr float c0[8] { -15.4141121f, -11.8395319f, -9.05783939f, -6.81380558f, -4.95147467f, -3.37046432f, -2.00332093f, -0.80304867f };
-    alignas (32) static constexpr float c1[8] { 24.5645638f, 19.7382336f, 16.3269005f, 13.8193216f, 11.9162683f, 10.4332857f, 9.25166893f, 8.292202f };
-    alignas (32) static constexpr float c2[8] { -11.5718155f, -8.6089592f, -6.61402321f, -5.21581888f, -4.2030468f, -3.44900441f, -2.87435699f, -2.42757821f };
-    alignas (32) static constexpr float c3[8] { 2.42136717f, 1.73330975f, 1.28316426f, 0.976357698f, 0.760079086f, 0.603251159f, 0.486770213f, 0.398450911f };
+    alignas (32) static constexpr float c0[8] { -15.4141104f, -11.8395304f, -9.05783872f, -6.81380531f, -4.9514744f, -3.37046405f, -2.00332075f, -0.803048582f };
+    alignas (32) static constexpr float c1[8] { 24.5645598f, 19.738231f, 16.3268984f, 13.8193207f, 11.9162676f, 10.4332849f, 9.25166865f, 8.29220136f };
+    alignas (32) static constexpr float c2[8] { -11.5718125f, -8.60895726f, -6.61402199f, -5.21581793f, -4.20304625f, -3.44900418f, -2.8743567f, -2.42757791f };
+    alignas (32) static constexpr float c3[8] { 2.42136638f, 1.73330925f, 1.28316402f, 0.976357507f, 0.760078956f, 0.603251101f, 0.486770163f, 0.39845087f };
 
     // magnitude = 2^e x (1 + k/8 + r), r in [0, 1/8): the mantissa's top three bits pick k (the
     // permute reads only the low three bits of each index), and v = 1 + r keeps the low bits.
@@ -95,10 +97,10 @@ inline PowerOfTwo powerOfTwo (Float4 t) noexcept
     const Float4 exact = fromBits (shiftLeft<23> (bitsOf (shifted)) + splatInt (0x3f800000));
 
     const Float4 f2 = f * f;
-    const Float4 p = ((splat (1.00000000055f) + splat (0.693147205737f) * f) + f2 * (splat (0.240226468906f) + splat (0.05550328777f) * f))
-                     + (f2 * f2) * ((splat (0.00961848895652f) + splat (0.00133999312095f) * f) + f2 * splat (0.000153458121587f));
-    const Float4 p2 = ((splat (1.0f) + splat (1.38629773683f) * f) + f2 * (splat (0.96090661144f) + splat (0.443924936278f) * f))
-                      + (f2 * f2) * ((splat (0.153871402832f) + splat (0.0435286981617f) * f) + f2 * splat (0.0100072645567f));
+    const Float4 p = ((splat (1.00000000055f) + splat (0.69314720573f) * f) + f2 * (splat (0.240226468918f) + splat (0.0555032879325f) * f))
+                     + (f2 * f2) * ((splat (0.00961848888534f) + splat (0.00133999246179f) * f) + f2 * splat (0.000153458177542f));
+    const Float4 p2 = ((splat (1.0f) + splat (1.3863005178f) * f) + f2 * (splat (0.960913532918f) + splat (0.443871427349f) * f))
+                      + (f2 * f2) * ((splat (0.153745236458f) + splat (0.0437174982557f) * f) + f2 * splat (0.0104408798136f));
     return { exact, p, p2 };
 }
 
@@ -123,10 +125,10 @@ inline Float4 scaledTanh (Float4 u, Float4 a, Float4 inverseA) noexcept
     const Float4 z = a * u;
     const Float4 w = z * z;
     const Float4 w2 = w * w;
-    const Float4 num = (splat (0.99999997034265785f) + splat (0.13236961575471298f) * w)
-                       + w2 * (splat (0.0033127940041389196f) + splat (1.6693185742564606e-5f) * w);
-    const Float4 den = ((splat (1.0f) + splat (0.46570270434300273f) * w) + w2 * (splat (0.025214041330531072f) + splat (0.00029570349384909968f) * w))
-                       + (w2 * w2) * (splat (4.7798714904104861e-7f) + splat (-2.6338475560155764e-10f) * w);
+    const Float4 num = (splat (0.99999997090988857f) + splat (0.13234788417044127f) * w)
+                       + w2 * (splat (0.0033103204066571145f) + splat (1.6659597831411729e-05f) * w);
+    const Float4 den = ((splat (1.0f) + splat (0.4656809684895557f) * w) + w2 * (splat (0.025204334064079958f) + splat (0.00029532413077066065f) * w))
+                       + (w2 * w2) * (splat (4.7658716002012839e-07f) + splat (-2.6201868351771289e-10f) * w);
     return select (w > splat (81.0f), signOf (u) | inverseA, u * num / den);
 }
 
@@ -148,8 +150,8 @@ struct Halves
 
 inline Halves tanhRatioHalves (Float4 w, Float4 times = splat (1.0f)) noexcept
 {
-    return { times * (splat (0.999999986757f) + splat (-0.333330679444f) * w), times * (w * w),
-             (splat (0.133247505048f) + splat (-0.0529842388285f) * w) + (w * w) * splat (0.0171313444313f) };
+    return { times * (splat (0.999999986859f) + splat (-0.333330693406f) * w), times * (w * w),
+             (splat (0.133247787875f) + splat (-0.0529860596797f) * w) + (w * w) * splat (0.0171350012698f) };
 }
 
 inline Float4 tanhRatio (Float4 w, Float4 times = splat (1.0f)) noexcept
@@ -166,30 +168,30 @@ inline Float4 tanhRatio (Float4 w, Float4 times = splat (1.0f)) noexcept
 inline Float4 logCoshDb (Float4 w, Float4 plus = splat (0.0f), float sign = 1.0f) noexcept
 {
     const Float4 w2 = w * w;
-    const Float4 inner = (splat (sign * 4.34294432665f) + splat (sign * -0.723760945964f) * w)
-                         + w2 * (splat (sign * 0.191738025294f) + splat (sign * -0.0500969953368f) * w);
+    const Float4 inner = (splat (sign * 4.34294067743f) + splat (sign * -0.723660237639f) * w)
+                         + w2 * (splat (sign * 0.190988203847f) + splat (sign * -0.0484546875885f) * w);
     return plus + w * inner;
 }
 
 // 20 log10 (sinh z / z) for w = z^2 in 0..1/4: within 1e-7 dB.
 inline Float4 logSinhRatioDb (Float4 w, Float4 plus = splat (0.0f)) noexcept
 {
-    return (plus + w * splat (1.44764816413f)) + (w * w) * (splat (-0.0482470943693f) + splat (0.00297955352634f) * w);
+    return (plus + w * splat (1.44764764252f)) + (w * w) * (splat (-0.0482395477578f) + splat (0.00295650479561f) * w);
 }
 
 // 20 log10 (tanh z / z) for w = z^2 in 0..1/4: within 3e-7 dB.
 inline Float4 logTanhRatioDb (Float4 w, Float4 plus = splat (0.0f)) noexcept
 {
     const Float4 w2 = w * w;
-    return (plus + w * (splat (-2.89529605418f) + splat (0.675506073138f) * w)) + (w2 * w) * (splat (-0.18867561654f) + splat (0.0498762316335f) * w);
+    return (plus + w * (splat (-2.8952924092f) + splat (0.675405481797f) * w)) + (w2 * w) * (splat (-0.187926666912f) + splat (0.0482358348964f) * w);
 }
 
 // 20 log10 (1 + t) for t in -1/8..1/8: within 7e-7 dB.
 inline Float4 logOnePlusDb (Float4 t) noexcept
 {
     const Float4 t2 = t * t;
-    const Float4 inner = (splat (2.89520042061f) + splat (-2.20008206005f) * t) + t2 * splat (1.76171120877f);
-    return t * (splat (8.68588963807f) + splat (-4.34283273389f) * t) + (t2 * t) * inner;
+    const Float4 inner = (splat (2.89496426254f) + splat (-2.20338599887f) * t) + t2 * splat (1.77521146416f);
+    return t * (splat (8.68589033606f) + splat (-4.34278983389f) * t) + (t2 * t) * inner;
 }
 
 inline float decibelsFromMagnitude (float magnitude) noexcept { return lanes::lane0 (decibelsFromMagnitude (splat (magnitude))); }

@@ -47,8 +47,6 @@ inline Float4 broadcast2 (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v
 inline Float4 lowOf (Float4 x, Float4 y) noexcept { return { _mm_movelh_ps (x.v, y.v) }; }
 // Lanes 0 and 1 kept, then lanes 1 and 0.
 inline Float4 pairThenSwapped (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 1, 0)) }; }
-// Lane 0 and lane 1 swapped (lanes 2 and 3 likewise).
-inline Float4 swapPairs (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 3, 0, 1)) }; }
 
 inline Float4 operator+ (Float4 a, Float4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
 inline Float4 operator- (Float4 a, Float4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
@@ -75,18 +73,16 @@ inline Float4 notFinite (Float4 x) noexcept
 {
     return { _mm_cmpnle_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v), _mm_set1_ps (3.40282347e38f)) };
 }
-// x as it stands, rounded to single precision: a product passed through here is never fused with
-// the addition that follows it, so arithmetic that must match another implementation step by step
-// gives the same samples in the fused multiply-add build of the sample loop too.
+// x as it stands, rounded to single precision, in a copy the compiler cannot see through: a product
+// passed through here is never fused with the addition that follows it, so arithmetic that must
+// match another implementation step by step gives the same samples in the fused multiply-add build
+// of the sample loop too; and a product formed from the copy is not merged with the same product
+// formed from x, so that each can fuse with its own addition.
 inline Float4 unfused (Float4 x) noexcept
 {
     asm ("" : "+x" (x.v));
     return x;
 }
-// The same value as a copy the compiler cannot see through: a product formed from it is not merged
-// with the same product formed from x, so that each can fuse with its own addition (one multiply-
-// add instead of a shared product and an addition after it).
-inline Float4 apart (Float4 x) noexcept { return unfused (x); }
 
 // The lanes of mask b that mask a leaves clear.
 inline Float4 andNot (Float4 a, Float4 b) noexcept { return { _mm_andnot_ps (a.v, b.v) }; }

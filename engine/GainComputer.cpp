@@ -65,10 +65,7 @@ CharacterGainComputer CharacterGainComputer::fromSnapshot (const ParamSnapshot& 
 }
 
 GainCurveLanes::GainCurveLanes (const CharacterGainComputer& computer) noexcept
-    : threshold (lanes::splat (computer.thresholdDb)),
-      slope (lanes::splat (computer.slope)),
-      kneeStart (lanes::splat (computer.kneeStartDb)),
-      kneeEnd (lanes::splat (computer.kneeEndDb)),
+    : slope (lanes::splat (computer.slope)),
       kneeFactor (lanes::splat (computer.kneeFactor)),
       kneeOnset (lanes::splat (computer.kneeOnsetDb)),
       kneeWidth (lanes::splat (computer.kneeEndDb - computer.kneeStartDb)),

@@ -68,7 +68,7 @@ struct GainCurveLanes
 {
     using Float4 = lanes::Float4;
 
-    Float4 threshold, slope, kneeStart, kneeEnd, kneeFactor, kneeOnset;
+    Float4 slope, kneeFactor, kneeOnset;
     Float4 kneeWidth, kneeHalf; // the knee's width, and the threshold's height over its onset
     Float4 slopeLog2, kneeFactorLog2;
 

@@ -3,15 +3,47 @@
 #include "engine/FastMath.h"
 #include "engine/ParameterIds.h"
 
+#include <type_traits>
+
 // The colour of the FET, Opto and Tube characters: a soft clip whose drive grows with the gain
 // reduction. FET adds even harmonics, Opto and Tube an asymmetric curve that keeps silence at 0.
 // Clean is left uncoloured.
 namespace saturation
 {
-// The drive rule of one character, fixed for a chunk: V = (base + perDb x reduction) x factor,
-// at most 3; 0 means no colour.
+// Each colouring character's policy in one place: its drive rule, V = (base + perDb x reduction) x
+// factor held to heldDrive (the reduction in positive dB), and the constants of its curve at V,
+// which both the curve (applyAs) and its form near the middle (nearMiddleAs) take from here.
+// Samples are held to +-heldSample before the curve.
+inline constexpr float heldDrive = 3.0f;
+inline constexpr float heldSample = 8.0f;
+inline constexpr float leastSteepness = 0.05f; // the curves' steepness never falls below this
+
+// FET: tanh (a (w + squareTerm V w^2)) / a with a = steepness V; the squared term adds even
+// harmonics. "input" above 0 dB drives it harder, and "ALL" by allFactor.
+struct FetColour
+{
+    static constexpr float base = 0.25f, perInputDb = 0.02f, perDb = 0.015f, allFactor = 2.5f;
+    static constexpr float steepness = 0.5f, squareTerm = 0.08f;
+};
+
+// Opto and Tube: (tanh (k (w + offset)) - tanh (k offset)) / k with k = steepness V: the offset makes
+// the curve asymmetric, subtracting its own value keeps silence at 0.
+struct OptoColour
+{
+    static constexpr float base = 0.12f, perDb = 0.008f;
+    static constexpr float steepness = 0.3f, offset = 0.15f;
+};
+
+struct TubeColour
+{
+    static constexpr float base = 0.2f, perDb = 0.012f;
+    static constexpr float steepness = 0.45f, offset = 0.15f;
+};
+
+// The drive rule of one character, fixed for a chunk; a base of 0 means no colour (Clean).
 struct Drive
 {
+    int mode = CompressorMode::Clean;
     float base = 0.0f;
     float perDb = 0.0f;
     float factor = 1.0f;
@@ -20,17 +52,19 @@ struct Drive
     {
         switch (mode)
         {
-            case CompressorMode::Fet:  return { 0.25f + 0.02f * (inputDb > 0.0f ? inputDb : 0.0f), 0.015f, fetAll ? 2.5f : 1.0f };
-            case CompressorMode::Opto: return { 0.12f, 0.008f, 1.0f };
-            case CompressorMode::Tube: return { 0.2f, 0.012f, 1.0f };
+            case CompressorMode::Fet:
+                return { mode, FetColour::base + FetColour::perInputDb * (inputDb > 0.0f ? inputDb : 0.0f), FetColour::perDb,
+                         fetAll ? FetColour::allFactor : 1.0f };
+            case CompressorMode::Opto: return { mode, OptoColour::base, OptoColour::perDb, 1.0f };
+            case CompressorMode::Tube: return { mode, TubeColour::base, TubeColour::perDb, 1.0f };
             default:                   return {};
         }
     }
 };
 
-// The drive before it is held to 3, times a fixed scale, as a line in the gain change taken as a
-// power of two (0 or negative): one multiply-add per sample, which the sample loop has before the
-// change in dB.
+// The drive before it is held, times a fixed scale, as a line in the gain change taken as a power
+// of two (0 or negative): one multiply-add per sample, which the sample loop has before the change
+// in dB.
 struct DriveLine
 {
     lanes::Float4 atNoChange, perExponent;
@@ -38,35 +72,53 @@ struct DriveLine
     lanes::Float4 at (lanes::Float4 exponent) const noexcept { return atNoChange + perExponent * exponent; }
 };
 
-// The drive rule on four lanes, for the sample loop, with the lines that the curves near their
-// middle (nearMiddleAs) take, worked out once per chunk.
+// The drive rule on four lanes, for the sample loop, with the lines of the character's curve near
+// its middle (nearMiddleAs), worked out once per chunk: the unheld drive, the steepness, and FET's
+// square term or Opto's and Tube's offset times the steepness.
 struct DriveLanes
 {
     lanes::Float4 base, perDb, factor;
-    DriveLine unheld;
-    DriveLine fetSteepness, fetSquareTerm;   // 0.5 and 0.08 times the drive
-    DriveLine optoSteepness, optoOffset;     // 0.3 and 0.15 x 0.3 times the drive
-    DriveLine tubeSteepness, tubeOffset;     // 0.45 and 0.15 x 0.45 times the drive
+    DriveLine unheld, steepness, shape;
 
     explicit DriveLanes (const Drive& drive) noexcept
         : base (lanes::splat (drive.base)), perDb (lanes::splat (drive.perDb)), factor (lanes::splat (drive.factor)),
-          unheld (line (1.0f)),
-          fetSteepness (line (0.5f)), fetSquareTerm (line (0.08f)),
-          optoSteepness (line (0.3f)), optoOffset (line (0.15f * 0.3f)),
-          tubeSteepness (line (0.45f)), tubeOffset (line (0.15f * 0.45f))
+          unheld (line (1.0f)), steepness (line (steepnessOf (drive.mode))), shape (line (shapeOf (drive.mode)))
     {
     }
 
     lanes::Float4 at (lanes::Float4 reductionDb) const noexcept
     {
-        return lanes::min ((base + perDb * reductionDb) * factor, lanes::splat (3.0f));
+        return lanes::min ((base + perDb * reductionDb) * factor, lanes::splat (heldDrive));
     }
 
-    // scale x the drive before it is held to 3.
+    // scale x the drive before it is held.
     DriveLine line (float scale) const noexcept
     {
         const lanes::Float4 scaledFactor = factor * lanes::splat (scale);
         return { base * scaledFactor, perDb * scaledFactor * lanes::splat (-1.0f / fastmath::log2PerDecibel) };
+    }
+
+private:
+    static float steepnessOf (int mode) noexcept
+    {
+        switch (mode)
+        {
+            case CompressorMode::Fet:  return FetColour::steepness;
+            case CompressorMode::Opto: return OptoColour::steepness;
+            case CompressorMode::Tube: return TubeColour::steepness;
+            default:                   return 0.0f;
+        }
+    }
+
+    static float shapeOf (int mode) noexcept
+    {
+        switch (mode)
+        {
+            case CompressorMode::Fet:  return FetColour::squareTerm;
+            case CompressorMode::Opto: return OptoColour::offset * OptoColour::steepness;
+            case CompressorMode::Tube: return TubeColour::offset * TubeColour::steepness;
+            default:                   return 0.0f;
+        }
     }
 };
 
@@ -85,24 +137,22 @@ template <int mode>
     using namespace lanes;
     if constexpr (mode == CompressorMode::Fet || mode == CompressorMode::Opto || mode == CompressorMode::Tube)
     {
-        // Samples beyond +-8 are rare: testing for them keeps the hold off the sample-to-sample chain.
+        // Samples beyond the hold are rare: testing for them keeps the hold off the sample-to-sample chain.
         Float4 w = y;
-        if (anyLane (splat (8.0f) < abs (y))) [[unlikely]]
-            w = min (max (y, splat (-8.0f)), splat (8.0f));
+        if (anyLane (splat (heldSample) < abs (y))) [[unlikely]]
+            w = min (max (y, splat (-heldSample)), splat (heldSample));
 
         if constexpr (mode == CompressorMode::Fet)
         {
-            // tanh (a (w + 0.08 v w^2)) / a; the squared term adds even harmonics.
-            const Float4 a = max (splat (0.5f) * v, splat (0.05f));
-            return fastmath::scaledTanh (w + splat (0.08f) * v * (w * w), a, splat (1.0f) / a);
+            const Float4 a = max (splat (FetColour::steepness) * v, splat (leastSteepness));
+            return fastmath::scaledTanh (w + splat (FetColour::squareTerm) * v * (w * w), a, splat (1.0f) / a);
         }
         else
         {
-            // (tanh (k (w + 0.15)) - tanh (0.15 k)) / k: the offset makes the curve asymmetric,
-            // subtracting its own value keeps silence at 0.
-            const Float4 k = max (splat (mode == CompressorMode::Opto ? 0.3f : 0.45f) * v, splat (0.05f));
+            using Colour = std::conditional_t<mode == CompressorMode::Opto, OptoColour, TubeColour>;
+            const Float4 k = max (splat (Colour::steepness) * v, splat (leastSteepness));
             const Float4 inverseK = splat (1.0f) / k;
-            return fastmath::scaledTanh (w + splat (0.15f), k, inverseK) - fastmath::scaledTanh (splat (0.15f), k, inverseK);
+            return fastmath::scaledTanh (w + splat (Colour::offset), k, inverseK) - fastmath::scaledTanh (splat (Colour::offset), k, inverseK);
         }
     }
     else
@@ -136,7 +186,7 @@ template <int mode>
 {
     using namespace lanes;
     const Float4 y = scaled * polynomial;
-    const Float4 beyondHold = splat (8.0f) < abs (y);
+    const Float4 beyondHold = splat (heldSample) < abs (y);
     if constexpr (mode == CompressorMode::Fet)
     {
         // tanh (a y (1 + t)) / a with t = 0.08 v y: with z = a y (1 + t), the sample is
@@ -144,8 +194,8 @@ template <int mode>
         // z = a y + (a t / y) y^2, so that 2^f enters as 2^f and its square, side by side (the
         // square's term is the one that fuses with the sum).
         // (The drive's multiples are taken from the gain straight away.)
-        const Float4 a = max (drive.fetSteepness.at (gainExponent), splat (0.05f));
-        const Float4 steep = drive.fetSquareTerm.at (gainExponent);
+        const Float4 a = max (drive.steepness.at (gainExponent), splat (leastSteepness));
+        const Float4 steep = drive.shape.at (gainExponent);
         const Float4 t = (steep * scaled) * polynomial;
         const Float4 z = ((a * steep) * (scaled * scaled)) * polynomialSquared + unfused ((a * scaled) * polynomial);
         const Float4 w = z * z;
@@ -156,7 +206,7 @@ template <int mode>
                  (yDb + fastmath::logOnePlusDb (t)) + fastmath::logTanhRatioDb (w),
                  // A drive above 3, which the curve holds at 3, counts as beyond the middle too
                  // (only FET's drive can reach it while the gain change is above -100 dB).
-                 beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w) | (splat (3.0f) < drive.unheld.at (gainExponent)),
+                 beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w) | (splat (heldDrive) < drive.unheld.at (gainExponent)),
                  halves.first, halves.product, halves.factor };
     }
     else if constexpr (mode == CompressorMode::Opto || mode == CompressorMode::Tube)
@@ -164,13 +214,13 @@ template <int mode>
         // With z = k y, b = 0.15 k and c = z + b, tanh (c) - tanh (b) = tanh (z) (1 - tanh c tanh b)
         // = sinh (z) / (cosh c cosh b): the sample is y (tanh z / z) (1 - tanh c tanh b) and its
         // level dB|y| + dB (sinh z / z) - dB cosh c - dB cosh b.
-        constexpr bool opto = mode == CompressorMode::Opto;
-        const Float4 k = max ((opto ? drive.optoSteepness : drive.tubeSteepness).at (gainExponent), splat (0.05f));
+        using Colour = std::conditional_t<mode == CompressorMode::Opto, OptoColour, TubeColour>;
+        const Float4 k = max (drive.steepness.at (gainExponent), splat (leastSteepness));
         const Float4 kScaled = k * scaled;
         const Float4 z = kScaled * polynomial;
-        const Float4 b = max ((opto ? drive.optoOffset : drive.tubeOffset).at (gainExponent), splat (0.15f * 0.05f));
+        const Float4 b = max (drive.shape.at (gainExponent), splat (Colour::offset * leastSteepness));
         // c from 2^f in one multiply-add, beside z rather than after it.
-        const Float4 c = apart (kScaled) * polynomial + b;
+        const Float4 c = unfused (kScaled) * polynomial + b;
         const Float4 zz = z * z, bb = b * b, cc = c * c;
         const Float4 tanhProduct = (c * b) * (fastmath::tanhRatio (cc) * fastmath::tanhRatio (bb));
         // The level's parts in the order they arrive: dB cosh c, the last, is subtracted in its

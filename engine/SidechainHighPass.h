@@ -14,7 +14,6 @@ public:
     void prepare (double newSampleRate) noexcept;
 
     void setCutoffFrequency (float hz) noexcept;
-    float getCutoffFrequency() const noexcept { return cutoffHz; }
 
     // Both channels' state to 0.
     void reset() noexcept;

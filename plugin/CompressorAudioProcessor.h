@@ -51,6 +51,9 @@ public:
 
     bool isLegacyState() const noexcept { return legacyState; }
 
+    // The meters of the last whole block processed; the window reads them once per frame.
+    MeterReadings readMeters() const noexcept { return engine.blockMeters.read(); }
+
     juce::AudioProcessorValueTreeState apvts;
     CompressorEngine engine;
 

@@ -35,19 +35,16 @@ juce::int64 pauseAfterFailures (int previousFailures)
 }
 } // namespace
 
-// Lets the stream give up between upload steps once the check is being stopped.
+// Lets the stream give up between upload steps once nobody waits for the request any more.
 class Checker::ExitListener : public juce::WebInputStream::Listener
 {
 public:
-    explicit ExitListener (const WorkerThread& workerToWatch) : watched (workerToWatch) {}
+    explicit ExitListener (const std::atomic<bool>& stopFlag) : stop (stopFlag) {}
 
-    bool postDataSendProgress (juce::WebInputStream&, int, int) override
-    {
-        return ! watched.stopRequested.load();
-    }
+    bool postDataSendProgress (juce::WebInputStream&, int, int) override { return ! stop.load(); }
 
 private:
-    const WorkerThread& watched;
+    const std::atomic<bool>& stop;
 };
 
 // Carries the worker's news to the message thread, where the listeners are called. The listener
@@ -96,6 +93,10 @@ Checker::~Checker()
     }
     if (last != nullptr)
         last->join();
+
+    // A transport that heeds the cancel lets go of its connection within moments: give it those,
+    // so it is not still closing while the process tears down. One that does not is left behind.
+    AbandonableRequest::waitUntilAllEnded (abandonedRequestGraceMs);
 
     changeRelay.reset();
 }
@@ -201,9 +202,12 @@ void Checker::cancel()
     const juce::ScopedLock lock (streamLock);
     if (worker == nullptr || worker->stopRequested.load())
         return;
+    worker->stopRequested.store (true);
     if (activeStream != nullptr)
         activeStream->cancel();
-    worker->stopRequested.store (true);
+    // Whether or not the stream gives up, the worker stops waiting for it now.
+    if (activeRequest != nullptr)
+        activeRequest->abandon();
 }
 
 void Checker::runCheck (WorkerThread& self)
@@ -242,11 +246,7 @@ bool Checker::performRequest (WorkerThread& self)
                              .withParameter ("version", version);
 
     juce::String body;
-    bool outcome = false;
-    if (fetch)
-        body = fetch (request, outcome);
-    else
-        outcome = fetchBody (request, self, body);
+    const bool outcome = fetchBody (request, fetch, self, body);
 
     if (self.stopRequested.load() || ! outcome)
         return false;
@@ -266,33 +266,66 @@ bool Checker::performRequest (WorkerThread& self)
     return true;
 }
 
-bool Checker::fetchBody (const juce::URL& address, WorkerThread& self, juce::String& body)
+bool Checker::fetchBody (const juce::URL& address, const FetchFunction& fetch, WorkerThread& self, juce::String& body)
 {
-    juce::WebInputStream stream (address, false);
-    stream.withExtraHeaders ("Accept: application/json")
-        .withConnectionTimeout (connectionTimeoutMs)
-        .withNumRedirectsToFollow (maxRedirects);
+    // The work owns everything it touches, so an abandoned request can finish after the checker is gone.
+    std::shared_ptr<juce::WebInputStream> stream;
+    AbandonableRequest::Work work;
+    if (fetch)
+    {
+        work = [fetch, address] (const std::atomic<bool>&, juce::String& reply) {
+            platform::setCurrentThreadLowestPriority();
+            bool outcome = false;
+            reply = fetch (address, outcome);
+            return outcome;
+        };
+    }
+    else
+    {
+        stream = std::make_shared<juce::WebInputStream> (address, false);
+        stream->withExtraHeaders ("Accept: application/json")
+            .withConnectionTimeout (connectionTimeoutMs)
+            .withNumRedirectsToFollow (maxRedirects);
+        work = [stream] (const std::atomic<bool>& stop, juce::String& reply) {
+            platform::setCurrentThreadLowestPriority();
+            return readReply (*stream, stop, reply);
+        };
+    }
 
+    AbandonableRequest request;
     {
         const juce::ScopedLock lock (streamLock);
-        activeStream = &stream;
+        activeStream = stream.get();
+        activeRequest = &request;
     }
-    const juce::ScopeGuard forgetStream { [this] {
+    const juce::ScopeGuard forgetRequest { [this] {
         const juce::ScopedLock lock (streamLock);
         activeStream = nullptr;
+        activeRequest = nullptr;
     } };
 
     // The whole request, slow replies included, has to finish in time.
     RequestWatchdog deadline;
     deadline.start (requestDeadlineMs, [this] { cancel(); });
 
-    ExitListener listener (self);
-    if (self.stopRequested.load() || ! stream.connect (&listener) || stream.getStatusCode() != 200)
+    if (self.stopRequested.load())
+        return false;
+
+    request.start (std::move (work));
+    const bool outcome = request.wait (body) && ! self.stopRequested.load();
+    deadline.stop();
+    return outcome;
+}
+
+bool Checker::readReply (juce::WebInputStream& stream, const std::atomic<bool>& stop, juce::String& body)
+{
+    ExitListener listener (stop);
+    if (stop.load() || ! stream.connect (&listener) || stream.getStatusCode() != 200)
         return false;
 
     juce::MemoryBlock received;
     char piece[1024];
-    while (! self.stopRequested.load() && received.getSize() < static_cast<size_t> (replyLimitBytes))
+    while (! stop.load() && received.getSize() < static_cast<size_t> (replyLimitBytes))
     {
         const int count = stream.read (piece, static_cast<int> (sizeof (piece)));
         if (count <= 0)
@@ -302,9 +335,7 @@ bool Checker::fetchBody (const juce::URL& address, WorkerThread& self, juce::Str
 
     // Byte-order marks are honoured (UTF-8 or UTF-16 of either order); plain UTF-8 otherwise.
     body = juce::String::createStringFromData (received.getData(), static_cast<int> (received.getSize()));
-    const bool outcome = ! self.stopRequested.load() && body.isNotEmpty();
-    deadline.stop();
-    return outcome;
+    return ! stop.load() && body.isNotEmpty();
 }
 
 void Checker::storeAnswer (const UpdateInfo& answer) const

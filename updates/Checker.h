@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui-kit/ui/SharedSettingsFile.h"
+#include "updates/AbandonableRequest.h"
 #include "updates/UpdateInfo.h"
 #include "updates/WorkerThread.h"
 
@@ -28,6 +29,7 @@ public:
     static constexpr int connectionTimeoutMs = 5000;
     static constexpr int maxRedirects = 2;
     static constexpr int requestDeadlineMs = 12000;
+    static constexpr int abandonedRequestGraceMs = 250; // how long destruction waits for a cancelled request to close
     static constexpr int replyLimitBytes = 16384;
     static constexpr int maxFailureCount = 16;
 
@@ -85,12 +87,14 @@ private:
     class ChangeRelay;
 
     bool isEnabled() const;
-    bool fetchBody (const juce::URL& address, WorkerThread& self, juce::String& body);
+    bool fetchBody (const juce::URL& address, const FetchFunction& fetch, WorkerThread& self, juce::String& body);
+    static bool readReply (juce::WebInputStream& stream, const std::atomic<bool>& stop, juce::String& body);
     void storeAnswer (const UpdateInfo& answer) const;
     juce::String keyFor (const juce::String& productCode, const juce::String& name) const;
 
-    juce::CriticalSection streamLock;           // guards activeStream and the worker's stop flag
+    juce::CriticalSection streamLock;           // guards the two below and the worker's stop flag
     juce::WebInputStream* activeStream = nullptr;
+    AbandonableRequest* activeRequest = nullptr; // what the worker waits for; cancelling gives up on it
 
     juce::int64 nextAllowedMs = 0; // steady-clock time before which no check may start; 0 = none
     int failureCount = 0;          // consecutive failed checks

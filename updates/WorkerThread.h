@@ -26,7 +26,7 @@ public:
 
     const char* const name = "Vorovi update check";
 
-    // Set by the checker's cancel; read by the check between steps and by the request's listener.
+    // Set by the checker's cancel (which also gives up on the request in flight); read by the check.
     std::atomic<bool> stopRequested { false };
 
 private:

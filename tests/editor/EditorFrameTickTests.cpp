@@ -3,6 +3,11 @@
 
 #include "editor/ModePresentation.h"
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
 using editortest::EditorOnScreen;
 using editortest::HostRecorder;
 
@@ -13,12 +18,7 @@ TEST (EditorFrameTick, MetersAndDisplayFollowTheEngine)
     const editortest::Probe probe (e);
     window.settle();
 
-    auto& engine = window.processor.engine;
-    engine.inputPeakDb = -12.0f;
-    engine.inputRmsDb = -20.0f;
-    engine.outputPeakDb = -9.0f;
-    engine.outputRmsDb = -15.0f;
-    engine.gainReductionDb = 6.0f;
+    window.processor.engine.blockMeters.publish ({ -12.0f, -20.0f, -9.0f, -15.0f, 6.0f });
     e.tickFrame (16.666666f);
 
     EXPECT_FLOAT_EQ (probe.inputMeter().targetPeakDb, -12.0f);
@@ -34,6 +34,52 @@ TEST (EditorFrameTick, MetersAndDisplayFollowTheEngine)
         e.tickFrame (16.666666f);
     EXPECT_NEAR (probe.display().getModel().getInputHistory (0), -12.0f, 0.5f);
     EXPECT_NEAR (probe.display().getModel().getNeedleDb(), 6.0f, 0.1f);
+}
+
+// The host plays on its own thread while the window takes its frames and a knob moves on the
+// message thread: the meters reach the window through the processor. The ThreadSanitizer stage runs
+// this to show that nothing the two threads share is touched unsynchronised.
+TEST (EditorFrameTick, MetersFollowAProcessorPlayingOnItsOwnThread)
+{
+    EditorOnScreen window;
+    auto& e = *window.editor;
+    const editortest::Probe probe (e);
+    window.settle();
+    window.setParameter ("mode", 3.0f);
+    window.processor.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        while (! stop.load())
+        {
+            for (int s = 0; s < buffer.getNumSamples(); ++s, phase += 0.13)
+                for (int c = 0; c < 2; ++c)
+                    buffer.setSample (c, s, 0.5f * static_cast<float> (std::sin (phase)));
+            window.processor.processBlock (buffer, midi);
+            blocks.fetch_add (1);
+            std::this_thread::yield();
+        }
+    });
+
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    for (int frame = 0; frame < 120 || (blocks.load() < 50 && std::chrono::steady_clock::now() < giveUp); ++frame)
+    {
+        window.setParameter ("threshold", frame % 2 == 0 ? -40.0f : -30.0f);
+        e.tickFrame (16.666666f);
+    }
+    stop = true;
+    audio.join();
+    e.tickFrame (16.666666f);
+
+    EXPECT_GE (blocks.load(), 50);
+    EXPECT_NEAR (probe.inputMeter().targetPeakDb, 20.0f * std::log10 (0.5f), 0.1f);
+    EXPECT_GT (probe.outputMeter().targetRmsDb, -100.0f);
+    EXPECT_GT (probe.display().getModel().getGrHistory (0), 1.0f); // -30 dB or -40 dB of threshold under a -6 dB sine
 }
 
 TEST (EditorFrameTick, ThresholdLineOrValueBoxByCharacterSizeAndBypass)
@@ -218,4 +264,51 @@ TEST (EditorFrameTick, VerticalBlanksAreThrottledAndTheWatchdogTakesOverWhenThey
     probe.frameWatchdog().timerCallback();
     e.tickFrame (16.0f);
     EXPECT_FLOAT_EQ (probe.introElapsedMs(), before);
+}
+
+// Some window systems never report a vertical blank (and hold the window's repaints back until one
+// comes). The window must still animate, finish opening and show every part, laid out.
+TEST (EditorFrameTick, AWindowThatNeverSeesAVerticalBlankIsDrivenAndDrawnWhole)
+{
+    CompressorAudioProcessor processor;
+    CompressorAudioProcessorEditor editor (processor);
+    const editortest::Probe probe (editor);
+    probe.vblankAttachment() = juce::VBlankAttachment(); // this display reports none
+    auto& watchdog = probe.frameWatchdog();
+    int watchdogFrames = 0;
+    watchdog.onFrame = [&, tick = watchdog.onFrame] (float dtMs) {
+        ++watchdogFrames;
+        tick (dtMs);
+    };
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+
+    // The watchdog waits a quarter second, then the opening animation takes about half a second.
+    const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+    while (probe.introState() != compui::introFinished && juce::Time::getMillisecondCounter() < giveUp)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_EQ (probe.introState(), compui::introFinished);
+    EXPECT_GT (watchdogFrames, 10);
+    EXPECT_TRUE (probe.display().getTransform().isIdentity()); // the display slid into its place
+    EXPECT_EQ (probe.display().getBounds(), probe.layout().middle);
+    EXPECT_TRUE (probe.selector (ParamIds::mode)->isVisible());
+    EXPECT_TRUE (probe.presetBox().isVisible());
+    EXPECT_TRUE (probe.inputMeter().isVisible());
+
+    // Every part on show is whole: fully opaque, in its place, on the window.
+    int shown = 0;
+    for (auto* part : editor.getChildren())
+    {
+        if (! part->isVisible())
+            continue;
+        ++shown;
+        SCOPED_TRACE (part->getBounds().toString().toStdString());
+        EXPECT_EQ (part->getAlpha(), 1.0f);
+        EXPECT_TRUE (part->getTransform().isIdentity());
+        EXPECT_FALSE (part->getBounds().isEmpty());
+        EXPECT_TRUE (editor.getLocalBounds().intersects (part->getBounds()));
+    }
+    EXPECT_GT (shown, 15);
+    editortest::renderWindow (editor, "without-vertical-blanks");
 }

@@ -2,6 +2,7 @@
 // parts while music plays, and a picture put together from those partial repaints that looks like
 // the window painted whole.
 #include "EditorTestSupport.h"
+#include "tests/common/AskedRepaints.h"
 
 #include <cmath>
 
@@ -9,30 +10,6 @@ namespace
 {
 using editortest::EditorOnScreen;
 
-// Every area the window asks the screen to repaint, in the window's coordinates.
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintRecorder (juce::Component& c) : owner (c) {}
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        areas.add (owner.getLocalBounds());
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return true;
-    }
-    void releaseResources() override {}
-
-    juce::RectangleList<int> areas;
-
-private:
-    juce::Component& owner;
-};
 
 // The engine's meters as a programme would leave them after one frame.
 struct Levels
@@ -52,12 +29,8 @@ Levels music (int frame)
 
 void feed (EditorOnScreen& window, const Levels& levels)
 {
-    auto& engine = window.processor.engine;
-    engine.inputPeakDb = levels.inputPeak;
-    engine.inputRmsDb = levels.inputRms;
-    engine.outputPeakDb = levels.outputPeak;
-    engine.outputRmsDb = levels.outputRms;
-    engine.gainReductionDb = levels.reduction;
+    window.processor.engine.blockMeters.publish ({ levels.inputPeak, levels.inputRms, levels.outputPeak, levels.outputRms,
+                                                   levels.reduction });
     window.editor->tickFrame (16.666666f);
 }
 
@@ -74,7 +47,7 @@ struct RecordedWindow
             juce::Graphics g (screen);
             window.editor->paintEntireComponent (g, true);
         }
-        recorder = new RepaintRecorder (*window.editor);
+        recorder = new testsupport::AskedRepaints (*window.editor);
         window.editor->setCachedComponentImage (recorder);
         recorder->areas.clear(); // putting it in place repaints the window once
     }
@@ -98,7 +71,7 @@ struct RecordedWindow
 
     EditorOnScreen window;
     juce::Image screen;
-    RepaintRecorder* recorder = nullptr; // owned by the window
+    testsupport::AskedRepaints* recorder = nullptr; // owned by the window
 };
 
 juce::Image paintWhole (CompressorAudioProcessorEditor& editor)

@@ -147,7 +147,8 @@ TEST (GrDisplayHistoryTest, FedByARealEngineTheDisplayShowsItsReduction)
                 buffer.setSample (1, s, v);
             }
             engine.process (buffer, nullptr, params);
-            display.pushSample (engine.inputPeakDb, engine.gainReductionDb);
+            const auto meters = engine.blockMeters.read();
+            display.pushSample (meters.inputPeakDb, meters.gainReductionDb);
             display.setBypassed (false);
             display.setThreshold (params.threshold, true);
             display.tickNeedle (1000.0f / 60.0f);
@@ -157,9 +158,10 @@ TEST (GrDisplayHistoryTest, FedByARealEngineTheDisplayShowsItsReduction)
     runFrames (120, 0.5f);
     EXPECT_EQ (display.getModel().getSampleCount(), 120);
     EXPECT_NEAR (display.getModel().getInputHistory (0), -6.02f, 0.1f);
-    EXPECT_GT (engine.gainReductionDb, 3.0f);
-    EXPECT_NEAR (display.getModel().getNeedleDb(), engine.gainReductionDb, 0.5f);
-    EXPECT_NEAR (display.getModel().getGrHistory (0), engine.gainReductionDb, 0.5f);
+    const auto reduction = engine.blockMeters.read().gainReductionDb;
+    EXPECT_GT (reduction, 3.0f);
+    EXPECT_NEAR (display.getModel().getNeedleDb(), reduction, 0.5f);
+    EXPECT_NEAR (display.getModel().getGrHistory (0), reduction, 0.5f);
 
     // Silence: the input history and the needle fall away; the marker keeps the peak a while.
     const auto peak = display.getModel().getPeakHoldDb();

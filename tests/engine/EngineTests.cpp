@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include <xmmintrin.h>
 
@@ -52,7 +54,8 @@ struct Meters
 
 Meters metersOf (const CompressorEngine& engine)
 {
-    return { engine.inputPeakDb, engine.inputRmsDb, engine.outputPeakDb, engine.outputRmsDb, engine.gainReductionDb };
+    const auto m = engine.blockMeters.read();
+    return { m.inputPeakDb, m.inputRmsDb, m.outputPeakDb, m.outputRmsDb, m.gainReductionDb };
 }
 
 void expectMetersNear (const Meters& a, const Meters& b, float tolerance)
@@ -73,12 +76,13 @@ struct MeterFold
     void add (const CompressorEngine& engine, int length)
     {
         const auto linear = [] (float db) { return std::pow (10.0, db / 20.0); };
-        inPeak = std::max (inPeak, linear (engine.inputPeakDb));
-        outPeak = std::max (outPeak, linear (engine.outputPeakDb));
-        inSquares += juce::square (linear (engine.inputRmsDb)) * length;
-        outSquares += juce::square (linear (engine.outputRmsDb)) * length;
+        const auto m = metersOf (engine);
+        inPeak = std::max (inPeak, linear (m.inPeak));
+        outPeak = std::max (outPeak, linear (m.outPeak));
+        inSquares += juce::square (linear (m.inRms)) * length;
+        outSquares += juce::square (linear (m.outRms)) * length;
         samples += length;
-        reduction = std::max (reduction, engine.gainReductionDb);
+        reduction = std::max (reduction, m.reduction);
     }
 
     Meters meters() const
@@ -115,7 +119,7 @@ TEST_P (EngineVariants, LongHostBlockEqualsSplitCalls)
             start += length;
         }
         expectMetersNear (metersOf (a), fold.meters(), 1e-4f);
-        EXPECT_EQ (a.gainReductionDb, fold.reduction);
+        EXPECT_EQ (metersOf (a).reduction, fold.reduction);
     }
 
     EXPECT_TRUE (sameSamples (whole, split, 2));
@@ -136,7 +140,47 @@ TEST_P (Engine, LongHostBlockMetersEqualOneChunk)
 
     EXPECT_TRUE (sameSamples (chunked, single, 2));
     expectMetersNear (metersOf (a), metersOf (b), 1e-4f);
-    EXPECT_GT (a.gainReductionDb, 3.0f);
+    EXPECT_GT (metersOf (a).reduction, 3.0f);
+}
+
+// A block longer than the prepared size runs in chunks; a reader on another thread sees the meters
+// of whole blocks only, never those of one chunk.
+TEST (Engine, AnotherThreadSeesOnlyWholeBlocksMeters)
+{
+    CompressorEngine engine;
+    engine.prepare (rate, 128);
+    // Only the first of eight chunks is loud, so a chunk's meters would differ from the block's.
+    auto block = constant (2, 1024, 0.0f);
+    for (int c = 0; c < 2; ++c)
+        for (int s = 0; s < 128; ++s)
+            block.setSample (c, s, 0.5f);
+    const auto params = character (CompressorMode::Clean);
+
+    auto first = block;
+    engine.process (first, nullptr, params);
+    const auto whole = engine.blockMeters.read();
+    ASSERT_NEAR (whole.inputPeakDb, dbOf (0.5), 1e-4f);
+    ASSERT_NEAR (whole.inputRmsDb, dbOf (0.5 / std::sqrt (8.0)), 1e-4f);
+
+    std::atomic<bool> done { false };
+    int otherValues = 0;
+    std::thread reader ([&]
+    {
+        while (! done.load())
+        {
+            const auto m = engine.blockMeters.read();
+            if (m.inputPeakDb != whole.inputPeakDb || m.inputRmsDb != whole.inputRmsDb)
+                ++otherValues;
+        }
+    });
+    for (int i = 0; i < 2000; ++i)
+    {
+        auto audio = block;
+        engine.process (audio, nullptr, params);
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ (otherValues, 0);
 }
 
 TEST_P (Engine, EmptyBlockStoresSilence)
@@ -145,7 +189,7 @@ TEST_P (Engine, EmptyBlockStoresSilence)
     engine.prepare (rate, 256);
     auto loud = noise (2, 256, 1.0f, 1);
     engine.process (loud, nullptr, character (CompressorMode::Fet));
-    ASSERT_GT (engine.inputPeakDb, -10.0f);
+    ASSERT_GT (engine.blockMeters.read().inputPeakDb, -10.0f);
 
     for (int channels : { 2, 0 })
     {
@@ -177,7 +221,7 @@ TEST_P (Engine, UnpreparedEngineLeavesTheAudioAlone)
     const auto original = audio;
     engine.process (audio, nullptr, character (CompressorMode::Tube));
     EXPECT_TRUE (sameSamples (audio, original, 2));
-    EXPECT_EQ (engine.inputPeakDb, -100.0f);
+    EXPECT_EQ (engine.blockMeters.read().inputPeakDb, -100.0f);
 }
 
 // ---- Non-finite samples ------------------------------------------------------------------------
@@ -223,17 +267,17 @@ TEST_P (NonFiniteInput, IsOutputAsZeroAndMeteredAsZero)
             }
         }
 
-    EXPECT_NEAR (engine.inputPeakDb, dbOf (0.5), 1e-4f);
-    EXPECT_NEAR (engine.inputRmsDb, dbOf (std::sqrt ((2.0 * n - 1.0) * 0.25 / (2.0 * n))), 1e-4f);
-    EXPECT_TRUE (std::isfinite (engine.outputRmsDb));
-    EXPECT_TRUE (std::isfinite (engine.gainReductionDb));
+    EXPECT_NEAR (engine.blockMeters.read().inputPeakDb, dbOf (0.5), 1e-4f);
+    EXPECT_NEAR (engine.blockMeters.read().inputRmsDb, dbOf (std::sqrt ((2.0 * n - 1.0) * 0.25 / (2.0 * n))), 1e-4f);
+    EXPECT_TRUE (std::isfinite (engine.blockMeters.read().outputRmsDb));
+    EXPECT_TRUE (std::isfinite (engine.blockMeters.read().gainReductionDb));
 
     // The next block carries on normally.
     auto next = constant (2, n, 0.5f);
     engine.process (next, nullptr, params);
     for (int s = 0; s < n; ++s)
         ASSERT_TRUE (std::isfinite (next.getSample (0, s)));
-    EXPECT_TRUE (std::isfinite (engine.outputPeakDb));
+    EXPECT_TRUE (std::isfinite (engine.blockMeters.read().outputPeakDb));
 }
 
 std::vector<BadSample> badSamples()
@@ -274,8 +318,8 @@ TEST_P (Engine, NonFiniteSidechainIsIgnored)
 
     for (int s = 0; s < 512; ++s)
         ASSERT_TRUE (std::isfinite (audio.getSample (1, s)));
-    EXPECT_TRUE (std::isfinite (engine.gainReductionDb));
-    EXPECT_GT (engine.gainReductionDb, 1.0f);
+    EXPECT_TRUE (std::isfinite (engine.blockMeters.read().gainReductionDb));
+    EXPECT_GT (engine.blockMeters.read().gainReductionDb, 1.0f);
 }
 
 TEST_P (Engine, OverflowingOutputIsSilencedNotPassedOn)
@@ -332,9 +376,9 @@ TEST_P (Engine, OverflowingSidechainFilterRecovers)
         engine.process (audio, &sidechain, params);
         reference.process (referenceAudio, &sidechain, params);
     }
-    EXPECT_GT (engine.gainReductionDb, 10.0f);
-    EXPECT_NEAR (engine.gainReductionDb, reference.gainReductionDb, 0.1f);
-    EXPECT_NEAR (engine.outputRmsDb, reference.outputRmsDb, 0.1f);
+    EXPECT_GT (engine.blockMeters.read().gainReductionDb, 10.0f);
+    EXPECT_NEAR (engine.blockMeters.read().gainReductionDb, reference.blockMeters.read().gainReductionDb, 0.1f);
+    EXPECT_NEAR (engine.blockMeters.read().outputRmsDb, reference.blockMeters.read().outputRmsDb, 0.1f);
 }
 
 // A huge key can leave the filter's state near overflow; a character that then detects its own
@@ -366,9 +410,9 @@ TEST_P (Engine, FeedbackThroughTheFilterAfterAHugeKey)
             for (int s = 0; s < 512; ++s)
                 ASSERT_TRUE (std::isfinite (audio.getSample (c, s))) << block << " " << s;
     }
-    EXPECT_GT (engine.gainReductionDb, 3.0f);
-    EXPECT_NEAR (engine.gainReductionDb, reference.gainReductionDb, 0.1f);
-    EXPECT_NEAR (engine.outputRmsDb, reference.outputRmsDb, 0.1f);
+    EXPECT_GT (engine.blockMeters.read().gainReductionDb, 3.0f);
+    EXPECT_NEAR (engine.blockMeters.read().gainReductionDb, reference.blockMeters.read().gainReductionDb, 0.1f);
+    EXPECT_NEAR (engine.blockMeters.read().outputRmsDb, reference.blockMeters.read().outputRmsDb, 0.1f);
 }
 
 // ---- Ramps -------------------------------------------------------------------------------------
@@ -491,7 +535,7 @@ TEST_P (EngineVariants, MixZeroOutputsTheDryInput)
     const auto dry = audio;
     engine.process (audio, nullptr, params);
     EXPECT_TRUE (sameSamples (audio, dry, 2));
-    EXPECT_FLOAT_EQ (engine.outputRmsDb, engine.inputRmsDb);
+    EXPECT_FLOAT_EQ (engine.blockMeters.read().outputRmsDb, engine.blockMeters.read().inputRmsDb);
 }
 
 TEST_P (Engine, BypassedEngineMetersTheDryInputAndStillComputesReduction)
@@ -514,11 +558,11 @@ TEST_P (Engine, BypassedEngineMetersTheDryInputAndStillComputesReduction)
     engine.process (second, nullptr, params);
 
     EXPECT_TRUE (sameSamples (second, square, 2));
-    EXPECT_NEAR (engine.inputPeakDb, 0.0f, 1e-6f);
-    EXPECT_NEAR (engine.inputRmsDb, 0.0f, 1e-6f);
-    EXPECT_NEAR (engine.outputPeakDb, 0.0f, 1e-6f);
-    EXPECT_NEAR (engine.outputRmsDb, 0.0f, 1e-6f);
-    EXPECT_GT (engine.gainReductionDb, 10.0f);
+    EXPECT_NEAR (engine.blockMeters.read().inputPeakDb, 0.0f, 1e-6f);
+    EXPECT_NEAR (engine.blockMeters.read().inputRmsDb, 0.0f, 1e-6f);
+    EXPECT_NEAR (engine.blockMeters.read().outputPeakDb, 0.0f, 1e-6f);
+    EXPECT_NEAR (engine.blockMeters.read().outputRmsDb, 0.0f, 1e-6f);
+    EXPECT_GT (engine.blockMeters.read().gainReductionDb, 10.0f);
 }
 
 TEST_P (Engine, ListenOutputsTheDetectorSource)
@@ -645,7 +689,7 @@ TEST_P (EngineVariants, MonoSidechainDrivesBothChannels)
     stereoKeyed.process (b, &stereoKey, params);
 
     EXPECT_TRUE (sameSamples (a, b, 2));
-    EXPECT_GT (monoKeyed.gainReductionDb, 1.0f);
+    EXPECT_GT (monoKeyed.blockMeters.read().gainReductionDb, 1.0f);
 }
 
 TEST_P (EngineVariants, SidechainIsUnusedWithoutExtSc)
@@ -803,9 +847,9 @@ TEST_P (OptoOnset, BeginsAtTheKneesLowerEdge)
         }
 
         if (level == onset.quietDb)
-            EXPECT_EQ (engine.gainReductionDb, 0.0f) << level;
+            EXPECT_EQ (engine.blockMeters.read().gainReductionDb, 0.0f) << level;
         else
-            EXPECT_GT (engine.gainReductionDb, 0.001f) << level;
+            EXPECT_GT (engine.blockMeters.read().gainReductionDb, 0.001f) << level;
     }
 }
 
@@ -842,13 +886,13 @@ TEST_P (SteadySine, SettlesToTheStaticCurve)
     }
 
     const bool feedForward = c.params.mode == CompressorMode::Clean;
-    float detectedDb = feedForward ? engine.inputPeakDb + c.params.input : engine.outputPeakDb;
+    float detectedDb = feedForward ? engine.blockMeters.read().inputPeakDb + c.params.input : engine.blockMeters.read().outputPeakDb;
     if (c.params.mode == CompressorMode::Opto)
         detectedDb += 0.3f * c.params.peakReduction;
 
     const float expected = -CharacterGainComputer::fromSnapshot (c.params).gainChangeDb (detectedDb);
     EXPECT_GT (expected, 2.0f);
-    EXPECT_NEAR (engine.gainReductionDb, expected, c.toleranceDb) << "detected " << detectedDb;
+    EXPECT_NEAR (engine.blockMeters.read().gainReductionDb, expected, c.toleranceDb) << "detected " << detectedDb;
 }
 
 std::vector<SteadyCase> steadyCases()

@@ -24,7 +24,6 @@ TEST (FloatLanes, MovesLanesWhereTheEngineExpectsThem)
     EXPECT_EQ (values (broadcast0 (x)), (Four { 1.0f, 1.0f, 1.0f, 1.0f }));
     EXPECT_EQ (values (broadcast2 (x)), (Four { 3.0f, 3.0f, 3.0f, 3.0f }));
     EXPECT_EQ (values (lowOf (x, y)), (Four { 1.0f, 2.0f, 5.0f, 6.0f }));
-    EXPECT_EQ (values (swapPairs (x)), (Four { 2.0f, 1.0f, 4.0f, 3.0f }));
     EXPECT_EQ (lane0 (x), 1.0f);
     EXPECT_EQ (lane1 (x), 2.0f);
     EXPECT_EQ (lane2 (x), 3.0f);

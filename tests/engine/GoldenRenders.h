@@ -136,8 +136,8 @@ inline Render render (const Case& c, const std::function<void (CompressorEngine&
             engine.process (view, &keyView, params);
         }
 
-        result.meters.insert (result.meters.end(), { engine.inputPeakDb, engine.inputRmsDb, engine.outputPeakDb,
-                                                     engine.outputRmsDb, engine.gainReductionDb });
+        const auto m = engine.blockMeters.read();
+        result.meters.insert (result.meters.end(), { m.inputPeakDb, m.inputRmsDb, m.outputPeakDb, m.outputRmsDb, m.gainReductionDb });
         frame += length;
     }
     return result;

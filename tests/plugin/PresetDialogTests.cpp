@@ -70,10 +70,16 @@ bool holdsInputFocus (juce::Component& c)
     auto* peer = c.getPeer();
     if (peer == nullptr)
         return false;
+    const auto focusInside = [&]
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        return focused != nullptr && (focused == &c || c.isParentOf (focused));
+    };
     for (int attempt = 0; attempt < 5 && ! peer->isFocused(); ++attempt)
     {
         peer->grabFocus();
-        uitest::pumpFor (50);
+        // The keyboard focus returns inside the window once the system's focus event is handled.
+        uitest::pumpUntil ([&] { return peer->isFocused() && focusInside(); }, 1000);
     }
     return peer->isFocused();
 }

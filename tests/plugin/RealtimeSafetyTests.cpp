@@ -208,7 +208,7 @@ TEST (RealtimeSafety, ProcessBlockNeverTouchesTheAllocator)
             }
 
         EXPECT_EQ (allocatorCalls.load(), 0);
-        EXPECT_GT (processor.engine.inputPeakDb, -10.0f);
+        EXPECT_GT (processor.readMeters().inputPeakDb, -10.0f);
     }
 }
 

@@ -205,10 +205,7 @@ TEST (StateRestore, StatesOfOtherVersionsKeepTheirVersion)
         const auto tree = SavedStateReader::read (saved.getData(), static_cast<int> (saved.getSize()));
         ASSERT_TRUE (tree.has_value());
         EXPECT_EQ (tree->hasProperty ("stateVersion"), ! legacy);
-        if (! legacy)
-        {
-            EXPECT_EQ (static_cast<int> (tree->getProperty ("stateVersion")), 7);
-        }
+        EXPECT_EQ (static_cast<int> (tree->getProperty ("stateVersion", 1)), legacy ? 1 : 7);
         EXPECT_FALSE (tree->getChildWithProperty ("id", "newKnob").isValid());
     }
 }

@@ -146,6 +146,54 @@ TEST (FrameWatchdogTest, RunsOnTheMessageLoopAtItsRate)
 
 namespace
 {
+// A window that counts its paints.
+struct CountingWindow : juce::Component
+{
+    CountingWindow()
+    {
+        setSize (120, 80);
+        addToDesktop (0);
+        setVisible (true);
+    }
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.fillAll (juce::Colours::black);
+    }
+    int paints = 0;
+};
+} // namespace
+
+// Where the window system hands a window's repaints to the screen only on a vertical blank, a
+// window without them is never drawn again: the watchdog's frames present the pending repaints.
+TEST (FrameWatchdogTest, ItsFramesPresentTheWindowsPendingRepaints)
+{
+    for (const bool presents : { true, false })
+    {
+        SCOPED_TRACE (presents ? "presenting" : "not presenting");
+        CountingWindow window;
+        const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+        while (window.paints == 0 && juce::Time::getMillisecondCounter() < giveUp)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10); // the first exposure
+        ASSERT_GT (window.paints, 0);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+        ManualWatchdog m;
+        if (presents)
+            m.watchdog.presentsFor = &window;
+        m.watchdog.onFrame = [&] (float dt) {
+            m.frames.push_back (dt);
+            window.repaint();
+        };
+        const int before = window.paints;
+        m.runUntil (m.now + 0.4); // the message loop does not run meanwhile
+        ASSERT_FALSE (m.frames.empty());
+        EXPECT_EQ (window.paints > before, presents);
+    }
+}
+
+namespace
+{
 // Sets or clears the two renderer variables for one test.
 struct RendererEnvironment
 {

@@ -19,34 +19,63 @@ namespace
 {
 const char* const newerReply = R"({"latest":"1.2.0","page":"https://vorovi.example/r","download":{"win":"https://vorovi.example/d.exe"}})";
 
-// A replacement request whose reply the test releases when it wants.
+// A replacement request that stalls until the test releases it and never heeds cancelling, as a
+// transport whose blocked read the system does not end. Its state is shared with the request, which
+// may still be running after the checker has given up on it.
 struct HeldReply
 {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool open = false;
-    std::atomic<int> calls { 0 };
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool open = false;
+        std::atomic<int> calls { 0 };
+        std::atomic<int> returned { 0 };
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    ~HeldReply() { release(); }
 
     Checker::FetchFunction fetch (juce::String body)
     {
-        return [this, body] (const juce::URL&, bool& outcome) {
-            ++calls;
-            std::unique_lock lock (mutex);
-            released.wait_for (lock, std::chrono::seconds (10), [this] { return open; });
+        return [held = state, body] (const juce::URL&, bool& outcome) {
+            ++held->calls;
+            {
+                std::unique_lock lock (held->mutex);
+                held->released.wait_for (lock, std::chrono::seconds (30), [&held] { return held->open; });
+            }
             outcome = true;
+            ++held->returned;
             return body;
         };
+    }
+
+    void waitForCall() const
+    {
+        while (state->calls.load() == 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
     void release()
     {
         {
-            const std::lock_guard lock (mutex);
-            open = true;
+            const std::lock_guard lock (state->mutex);
+            state->open = true;
         }
-        released.notify_all();
+        state->released.notify_all();
     }
 };
+
+// Waits until every request of the process has ended, abandoned ones included.
+bool requestsEnd()
+{
+    return AbandonableRequest::waitUntilAllEnded (5000);
+}
+
+long long millisecondsSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
+}
 
 class CheckerGates : public CheckerFixture
 {
@@ -323,8 +352,7 @@ TEST_F (CheckerGates, ACancelledRequestFailsEvenIfItsReplyArrives)
     HeldReply held;
     checker->fetchOverride = held.fetch (newerReply);
     ASSERT_TRUE (checker->startCheckIfDue());
-    while (held.calls.load() == 0)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    held.waitForCall();
 
     checker->cancel(); // what the deadline does to a slow reply
     held.release();
@@ -350,7 +378,7 @@ TEST_F (CheckerGates, OwnersShareOneCheckerAndOneRequestAtATime)
     secondOwner.reset();
     held.release();
     ASSERT_TRUE (waitUntilIdle());
-    EXPECT_EQ (held.calls.load(), 1);
+    EXPECT_EQ (held.state->calls.load(), 1);
     EXPECT_EQ (checker->getInfo().latest, "1.2.0");
     EXPECT_EQ (changes.count, 1);
 }
@@ -363,4 +391,69 @@ TEST_F (CheckerGates, AWorkerRunsOnlyOnce)
     EXPECT_FALSE (worker.start (*checker));
     worker.join();
     EXPECT_EQ (fetches.load(), 1);
+}
+
+// The transport below ignores cancelling and stays blocked: the check must end anyway, at once on
+// cancel and when its owner leaves, and at the request deadline when nobody cancels.
+TEST_F (CheckerGates, ACancelledCheckEndsAtOnceThoughItsTransportStaysBlocked)
+{
+    HeldReply held;
+    checker->fetchOverride = held.fetch (newerReply);
+    ASSERT_TRUE (checker->startCheckIfDue());
+    held.waitForCall();
+
+    const auto start = std::chrono::steady_clock::now();
+    checker->cancel();
+    ASSERT_TRUE (waitUntilIdle (2000));
+    EXPECT_LT (millisecondsSince (start), 1000);
+    EXPECT_EQ (held.state->returned.load(), 0); // still blocked: the check did not wait for it
+    EXPECT_TRUE (checker->getInfo().latest.isEmpty());
+    EXPECT_FALSE (dueAt (steadyNow + firstPauseMs - 1)); // a failure, paused as any other
+
+    // When the transport finally answers, the answer goes nowhere.
+    held.release();
+    ASSERT_TRUE (requestsEnd());
+    EXPECT_EQ (held.state->returned.load(), 1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (checker->getInfo().latest.isEmpty());
+    EXPECT_EQ (changes.count, 0);
+    EXPECT_EQ (readSetting ("latest"), "");
+}
+
+TEST_F (CheckerGates, TheLastOwnerLeavesPromptlyWhileTheTransportStaysBlocked)
+{
+    HeldReply held;
+    checker->fetchOverride = held.fetch (newerReply);
+    ASSERT_TRUE (checker->startCheckIfDue());
+    held.waitForCall();
+
+    checker->removeChangeListener (&changes);
+    const auto start = std::chrono::steady_clock::now();
+    checker.reset();
+    EXPECT_LT (millisecondsSince (start), 1000);
+
+    // The abandoned request outlives the checker and ends cleanly once its transport returns.
+    EXPECT_EQ (AbandonableRequest::unfinished(), 1);
+    held.release();
+    EXPECT_TRUE (requestsEnd());
+    EXPECT_EQ (readSetting ("latest"), "");
+}
+
+TEST_F (CheckerGates, TheDeadlineEndsACheckWhoseTransportStaysBlocked)
+{
+    HeldReply held;
+    checker->fetchOverride = held.fetch (newerReply);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE (checker->startCheckIfDue());
+
+    ASSERT_TRUE (waitUntilIdle (Checker::requestDeadlineMs + 5000));
+    const auto took = millisecondsSince (start);
+    EXPECT_GE (took, Checker::requestDeadlineMs);
+    EXPECT_LT (took, Checker::requestDeadlineMs + 3000);
+    EXPECT_EQ (held.state->returned.load(), 0);
+    EXPECT_TRUE (checker->getInfo().latest.isEmpty());
+    EXPECT_FALSE (dueAt (steadyNow + firstPauseMs - 1));
+
+    held.release();
+    EXPECT_TRUE (requestsEnd());
 }

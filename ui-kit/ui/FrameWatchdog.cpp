@@ -48,5 +48,9 @@ void FrameWatchdog::timerCallback()
 
     if (onFrame)
         onFrame (static_cast<float> (dtMs));
+
+    if (auto* shown = presentsFor.getComponent())
+        if (auto* peer = shown->getPeer())
+            peer->performAnyPendingRepaintsNow();
 }
 } // namespace rarozed::ui

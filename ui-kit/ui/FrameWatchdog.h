@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
@@ -23,6 +23,10 @@ public:
     std::function<void (float)> onFrame;
     // The watchdog ticks only while this says yes (empty: always).
     std::function<bool()> shouldRun;
+    // The component whose window shows the frames (may be none). Some window systems hand a window's
+    // repaints to the screen only on a vertical blank, so where none come nothing would be drawn
+    // again: after each of its own frames the watchdog presents the window's pending repaints.
+    juce::Component::SafePointer<juce::Component> presentsFor;
     // The clock in seconds; empty means the high-resolution millisecond counter / 1000.
     std::function<double()> clock;
 
