@@ -91,10 +91,20 @@ endforeach()
 
 # Libraries the plug-in asks JUCE for on Linux (https for the update check, image formats for the
 # window), and the audio codecs the file formats use.
-if(TARGET juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
-    target_link_libraries(vorovi_juce_audio PUBLIC juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
+if(WIN32)
+    # On Windows the system speaks https and no codec is built; the image libraries come with JUCE's
+    # graphics module (cmake/WindowsLibraries.cmake), whose jpeg reader needs our jpeglib.h first.
+    target_include_directories(vorovi_juce_gui BEFORE PRIVATE "${VOROVI_WINDOWS_INCLUDE}")
+    # JUCE's Windows message loop offers messages to the window modules' ActiveX controls, so there
+    # the message loop's layer needs the window layer at link time (static libraries may link in a
+    # circle).
+    target_link_libraries(vorovi_juce_events INTERFACE $<LINK_ONLY:vorovi_juce_gui>)
+else()
+    if(TARGET juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
+        target_link_libraries(vorovi_juce_audio PUBLIC juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
+    endif()
+    if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        target_link_libraries(vorovi_juce_gui PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    endif()
+    target_link_libraries(vorovi_juce_dsp PUBLIC PkgConfig::CODECS)
 endif()
-if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-    target_link_libraries(vorovi_juce_gui PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-endif()
-target_link_libraries(vorovi_juce_dsp PUBLIC PkgConfig::CODECS)

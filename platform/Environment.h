@@ -20,6 +20,7 @@ std::string commonAppDataFolder();
 
 // The folder name to give JUCE's properties-file options so that the file lands in the named folder
 // of the user's application-data folder (on Linux JUCE places it relative to the home folder, and
-// the all-users copy relative to /var).
+// the all-users copy relative to /var; on Windows relative to the system's per-user folder, and the
+// folder is the one in the folder that "APPDATA" names).
 std::string propertiesFolderName (const std::string& folder);
 } // namespace vorovi::platform

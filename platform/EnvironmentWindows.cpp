@@ -3,6 +3,8 @@
 
 #include "platform/Win32.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -67,7 +69,12 @@ std::optional<std::string> getEnvironmentVariable (const char* name)
 
 std::string propertiesFolderName (const std::string& folder)
 {
-    // On Windows JUCE puts the file in this folder of the application-data folder as it is.
-    return folder;
+    // The settings follow APPDATA as the presets do. JUCE joins the name to the system's per-user
+    // folder (and to the all-users one for the shared copy), so the name is given relative to it.
+    const auto appData = juce::String::fromUTF8 (roamingAppDataFolder().c_str());
+    if (! juce::File::isAbsolutePath (appData))
+        return folder;
+    const auto system = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    return juce::File (appData).getChildFile (juce::String::fromUTF8 (folder.c_str())).getRelativePathFrom (system).toStdString();
 }
 } // namespace vorovi::platform

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds, for 64-bit Windows, the libraries the Windows build links that Debian ships no
-# mingw-w64 build of: libpng and libjpeg-turbo from Debian's own source packages (with Debian's
-# patches), and GoogleTest from Debian's googletest sources. They go, static, into a prefix outside
+# mingw-w64 build of: libpng, libjpeg-turbo and Google Benchmark from Debian's own source packages
+# (with Debian's patches), and GoogleTest from Debian's googletest sources. They go, static, into a prefix outside
 # the repository with the licence notices the Windows artefacts carry. Run as root, after
 # scripts/install-deps.sh installed the toolchain; a second run with nothing changed returns at once.
 set -euo pipefail
@@ -17,7 +17,7 @@ key=$( {
     cat "$0" "$toolchain"
     x86_64-w64-mingw32-g++-posix --version | head -n1
     dpkg-query -W -f='${Version}\n' googletest
-    apt-cache policy libpng-dev libjpeg62-turbo-dev | grep Candidate
+    apt-cache policy libpng-dev libjpeg62-turbo-dev libbenchmark-dev | grep Candidate
 } | sha256sum | cut -d' ' -f1)
 if [ -f "$prefix/.built" ] && [ "$(cat "$prefix/.built")" = "$key" ]; then
     exit 0
@@ -42,13 +42,13 @@ for security in "deb-src ${debian}-security bookworm-security main" ""; do
         > "$cache/apt/sources.list"
     "${apt[@]}" update
     cd "$cache/build"
-    if "${apt[@]}" source --download-only libpng1.6 libjpeg-turbo >/dev/null 2>&1; then
+    if "${apt[@]}" source --download-only libpng1.6 libjpeg-turbo benchmark >/dev/null 2>&1; then
         fetched=1
         break
     fi
     rm -rf "${cache:?}/build/"*
 done
-[ $fetched = 1 ] || { echo "could not fetch the sources of libpng1.6 and libjpeg-turbo"; exit 1; }
+[ $fetched = 1 ] || { echo "could not fetch the sources of libpng1.6, libjpeg-turbo and benchmark"; exit 1; }
 for dsc in *.dsc; do
     dpkg-source --no-check -x "$dsc" >/dev/null
 done
@@ -77,6 +77,13 @@ cp /usr/share/doc/libz-mingw-w64-dev/copyright "$prefix/licences/zlib.txt"
 cmake -S /usr/src/googletest -B gtest-build "${cross[@]}" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON >/dev/null
 cmake --build gtest-build -j"$jobs" >/dev/null
 cmake --install gtest-build >/dev/null
+
+bench=$(echo benchmark-*/)
+bench_version=${bench#benchmark-}
+cmake -S "$bench" -B bench-build "${cross[@]}" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+    -DBENCHMARK_ENABLE_WERROR=OFF -DBUILD_SHARED_LIBS=OFF -DGIT_VERSION="${bench_version%/}" >/dev/null
+cmake --build bench-build -j"$jobs" >/dev/null
+cmake --install bench-build >/dev/null
 
 rm -rf "$cache/build"
 echo "$key" > "$prefix/.built"

@@ -4,12 +4,13 @@
 # Ardour), the AddressSanitizer/UndefinedBehaviorSanitizer suite (with the bundle's window opened
 # and closed by a host), the ThreadSanitizer build of the update checker's, the engine's and the
 # processor's tests with the window taking frames while audio plays, and bounded fuzzing runs of the
-# preset reader and the state restore.
-# VOROVI_STAGES picks stages (default: "release asan tsan fuzz").
+# preset reader and the state restore; then the Windows deliverables, cross-built, with their tests,
+# the host-level test of the Windows bundle and the Windows program's window under Wine.
+# VOROVI_STAGES picks stages (default: "release asan tsan fuzz windows").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-stages=${VOROVI_STAGES:-release asan tsan fuzz}
+stages=${VOROVI_STAGES:-release asan tsan fuzz windows}
 jobs=$(nproc)
 
 if [ "${VOROVI_SKIP_DEPS:-0}" != 1 ]; then
@@ -20,7 +21,8 @@ export CCACHE_DIR=${CCACHE_DIR:-$root/.ccache}
 export CCACHE_BASEDIR=$root
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 export HOME_FOR_TESTS=$(mktemp -d)
-trap 'rm -rf "$HOME_FOR_TESTS"' EXIT
+wine_started=0
+trap '[ $wine_started = 0 ] || wineserver -k 2>/dev/null || true; rm -rf "$HOME_FOR_TESTS"' EXIT
 
 # Tests never touch the real user's settings or presets.
 export HOME="$HOME_FOR_TESTS/home"
@@ -76,6 +78,42 @@ for stage in $stages; do
         fi
         # The processor's state restore, built with clang and both sanitizers.
         bash tests/plugin/fuzz/run.sh || status=1
+        ;;
+    windows)
+        bash scripts/build-windows.sh --tests
+        # A Wine prefix of the tests' own (no Mono or Gecko prompts), its server kept up so that
+        # test programs started in parallel do not each wait for it.
+        # The prefix is complete on disk once its first server has ended.
+        export WINEPREFIX="$HOME_FOR_TESTS/wine" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+        wineboot -i >/dev/null 2>&1
+        wineserver -w
+        wineserver -p
+        wine_started=1
+        # Left out under Wine, each for its reason (they run in the Linux stages):
+        #  - tests written for Linux's file system: "/" separators in expected paths, names that
+        #    differ only in case, raw non-UTF-8 bytes in file names;
+        #  - the update checker's stalled requests, which WinINet does not end on cancel() (the
+        #    checker's own deadline for that is on its way);
+        #  - the Windows program's window and a held-button slider check, until the frame watchdog
+        #    drives frames where the vertical blank never comes; a high-pass check that hangs there;
+        #  - the host opening the bundle's window fifty times: nine minutes under Wine.
+        wine_left_out='^(PresetFolders\.(FolderComesFromAppDataAndTheProductName|WithoutAppDataTheUsersApplicationDataFolderIsUsed|EnvironmentValuesMustBeUtf8)'
+        wine_left_out+='|PresetPaths\.ConversionsAreStrict|PresetStoreTest\.(LinksAreFollowed|FindExisting)'
+        wine_left_out+='|AtomicWriterTest\.RefusesADirectoryAndPathsThatAreNotText'
+        wine_left_out+='|PresetManagerTest\.(SavingOverAnExistingNameAsksAndQuotesTheStoredName|Renaming)'
+        wine_left_out+='|PresetDialogTest\.SavingOverAnExistingNameAsksFirst'
+        wine_left_out+='|CheckerService\.(ACancelledStalledReplyFailsPromptly|TheLastOwnerLeavingCancelsAndJoinsPromptly)'
+        wine_left_out+='|standalone_window|OnScreen\.ValueTextIsTheSecondaryAccentOnlyWhileAButtonIsHeldOverTheSlider'
+        wine_left_out+='|SidechainHighPass\.GivesTheFrameworkFiltersSamples|HostedEditor\.)'
+        # The first Wine program on a new display waits for Wine's desktop; one short run takes that
+        # wait before the tests list their cases.
+        if ! xvfb bash -c 'wine build-windows/tests/engine_tests.exe --gtest_list_tests >/dev/null;
+                          exec ctest --test-dir build-windows --output-on-failure -j"$0" -E "$1"' \
+                "$jobs" "$wine_left_out"; then
+            status=1
+        fi
+        wineserver -k || true
+        wine_started=0
         ;;
     *)
         echo "unknown stage $stage"; exit 2 ;;

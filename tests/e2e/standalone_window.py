@@ -6,6 +6,9 @@ the bypass button and the shortcut sheet at known pixels of the window. The scre
 to the output folder.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" python3 standalone_window.py <program> <output folder>
+
+STANDALONE_LAUNCHER, when set, is the command the program is started with (wine for the Windows
+program).
 """
 import colorsys
 import os
@@ -115,7 +118,8 @@ def main():
 
     home = tempfile.mkdtemp(prefix="standalone-home-")
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), VOROVI_NO_UPDATE_CHECK="1")
-    app = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    launcher = os.environ.get("STANDALONE_LAUNCHER", "").split()
+    app = subprocess.Popen(launcher + [program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         window = find_window()
         # The pointer stays off the window: without a window manager the keys would otherwise go to

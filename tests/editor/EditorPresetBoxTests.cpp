@@ -36,7 +36,7 @@ std::string programName (int index) { return factoryPrograms()[static_cast<size_
 TEST (EditorPresetBox, OneTickForThePresetInEffectAndItsNameInTheBox)
 {
     vorovi::presets::testing::TempFolder appData;
-    vorovi::presets::testing::ScopedEnv env { "APPDATA", appData.path.c_str() };
+    vorovi::presets::testing::ScopedEnv env { "APPDATA", vorovi::presets::testing::utf8 (appData.path).c_str() };
     EditorOnScreen window;
     auto& e = *window.editor;
     auto& box = window.probe().presetBox();

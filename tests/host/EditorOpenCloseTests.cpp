@@ -1,18 +1,11 @@
 // The built VST3 bundle's window, opened and closed by a host again and again while audio runs.
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include <gtest/gtest.h>
+#include "HostedPlugin.h"
+#include "tests/common/TestEnvironment.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
-juce::File pluginBundle()
-{
-    // The binary folder is <bundle>/Contents/<architecture>.
-    return juce::File (VOROVI_PLUGIN_BINARY_DIR).getParentDirectory().getParentDirectory();
-}
 
 // A host's plug-in window: the editor on the desktop, as a DAW shows it.
 class HostWindow : public juce::DocumentWindow
@@ -47,11 +40,11 @@ void playBlock (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buf
 
 TEST (HostedEditor, OpensAndClosesFiftyTimesWhileAudioRuns)
 {
-    ::setenv ("VOROVI_NO_UPDATE_CHECK", "1", 1); // no web requests from a test
+    testsupport::setEnvironmentVariable ("VOROVI_NO_UPDATE_CHECK", "1"); // no web requests from a test
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, pluginBundle().getFullPathName());
+    format.findAllTypesForFile (types, pluginPathForHost());
     ASSERT_EQ (types.size(), 1);
 
     juce::String error;

@@ -13,6 +13,16 @@ inline juce::File bundle()
     return juce::File (VOROVI_PLUGIN_BINARY_DIR).getParentDirectory().getParentDirectory();
 }
 
+// What a host hands JUCE's VST3 hosting: the bundle, or on Windows the module inside it.
+inline juce::String pluginPathForHost()
+{
+#if JUCE_WINDOWS
+    return juce::File (VOROVI_PLUGIN_BINARY_DIR).getChildFile (bundle().getFileName()).getFullPathName();
+#else
+    return bundle().getFullPathName();
+#endif
+}
+
 inline const char* const parameterNames[] = { "Mode", "Input", "Threshold", "FET Ratio", "Ratio", "Peak Reduction",
                                               "Attack", "Release", "Auto Release", "Knee", "Mix", "Output",
                                               "Auto Gain", "SC HPF", "Ext Sidechain", "SC Listen", "Stereo Link", "Bypass" };
@@ -24,7 +34,7 @@ protected:
     {
         ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundle().getFullPathName());
+        format.findAllTypesForFile (types, pluginPathForHost());
         ASSERT_EQ (types.size(), 1);
         description = *types[0];
 

@@ -9,9 +9,11 @@
 #include "platform/Files.h"
 #include "ui-kit/glass/GlassLookAndFeel.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#if ! JUCE_WINDOWS
+ #include <fcntl.h>
+ #include <sys/file.h>
+ #include <unistd.h>
+#endif
 
 using namespace vorovi::presets;
 using namespace vorovi::presets::testing;
@@ -85,6 +87,20 @@ bool holdsInputFocus (juce::Component& c)
 }
 
 // Test programs that share one display take turns with windows that need the input focus.
+#if JUCE_WINDOWS
+class DisplayFocusTurn
+{
+public:
+    DisplayFocusTurn() { lock.enter(); }
+    ~DisplayFocusTurn() { lock.exit(); }
+    DisplayFocusTurn (const DisplayFocusTurn&) = delete;
+    DisplayFocusTurn& operator= (const DisplayFocusTurn&) = delete;
+
+private:
+    // A named mutex of the system, shared by every test program of the session.
+    juce::InterProcessLock lock { "vorovi-display-focus" };
+};
+#else
 class DisplayFocusTurn
 {
 public:
@@ -108,6 +124,7 @@ public:
 private:
     int descriptor = -1;
 };
+#endif
 
 // The alert window that has just opened, once a person could see it.
 juce::AlertWindow* waitForAlert()

@@ -21,7 +21,7 @@ class PresetManagerTest : public ::testing::Test
 {
 protected:
     TempFolder appData;
-    ScopedEnv env { "APPDATA", appData.path.c_str() };
+    ScopedEnv env { "APPDATA", utf8 (appData.path).c_str() };
     std::filesystem::path folder = appData.path / "Vorovi Audio" / "Presets" / "Vaverar Ezovodidev";
     CompressorAudioProcessor processor;
     std::unique_ptr<PresetManager> manager = makeManager (nullptr);

@@ -203,6 +203,8 @@ TEST_F (PresetMenuTest, WithoutAManagerUserIdsDoNothing)
     EXPECT_EQ (box.getSelectedId(), 5);
 }
 
+// The desktop opener found on PATH (xdg-open) is the Linux side; on Windows the shell opens folders.
+#if ! JUCE_WINDOWS
 // "Show preset folder" runs the desktop's opener; a stand-in on PATH records what it was given.
 TEST_F (PresetMenuTest, ShowPresetFolderCreatesTheFolderAndOpensIt)
 {
@@ -254,3 +256,4 @@ TEST_F (PresetMenuTest, ShowPresetFolderWithNoFileBrowserInstalledIsHarmless)
     uitest::pumpFor (200);
     EXPECT_TRUE (fs::is_directory (folder));
 }
+#endif

@@ -1,4 +1,5 @@
 #include "PresetTestFiles.h"
+#include "tests/common/SystemProbes.h"
 
 #include "platform/Files.h"
 #include "platform/Processes.h"
@@ -7,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <thread>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace vorovi::presets;
 using namespace vorovi::presets::testing;
@@ -372,21 +373,14 @@ TEST_F (AtomicWriterTest, ConcurrentWritersInOneProcessNeverShareASibling)
 namespace
 {
 // The identifier of a process that has run and ended.
-unsigned long endedProcessId()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit (0);
-    int status = 0;
-    ::waitpid (child, &status, 0);
-    return static_cast<unsigned long> (child);
-}
+using testsupport::endedProcessId;
+using testsupport::otherRunningProcessId;
 } // namespace
 
 TEST (Processes, TellRunningFromEndedOnes)
 {
     EXPECT_TRUE (vorovi::platform::isProcessRunning (vorovi::platform::currentProcessId()));
-    EXPECT_TRUE (vorovi::platform::isProcessRunning (1)); // another user's process counts too
+    EXPECT_TRUE (vorovi::platform::isProcessRunning (otherRunningProcessId())); // another user's counts too
     EXPECT_FALSE (vorovi::platform::isProcessRunning (endedProcessId()));
     EXPECT_FALSE (vorovi::platform::isProcessRunning (0));
 }
@@ -397,11 +391,12 @@ TEST_F (AtomicWriterTest, RemovesTemporaryFilesOfEndedProcessesOnly)
 {
     const auto ended = std::to_string (endedProcessId());
     const auto own = std::to_string (vorovi::platform::currentProcessId());
+    const auto other = std::to_string (otherRunningProcessId());
     const std::pair<std::string, bool> leftovers[] = {
         { "Bass.kvpreset.tmp-" + ended + "-7", false },
         { "Other.kvpreset.tmp-" + ended + "-0", false },
         { "Bass.kvpreset.tmp-" + own + "-999999", true },   // this process may still be writing it
-        { "Bass.kvpreset.tmp-1-3", true },                    // a running process's
+        { "Bass.kvpreset.tmp-" + other + "-3", true },       // a running process's
         { "Bass.kvpreset.bak-" + ended + "-2", true },       // may hold the only copy of a preset
         { "Bass.kvpreset.tmp-" + ended, true },               // not a name the writer gives
         { "Bass.kvpreset.tmp-" + ended + "-x", true },
@@ -419,4 +414,57 @@ TEST_F (AtomicWriterTest, RemovesTemporaryFilesOfEndedProcessesOnly)
     EXPECT_TRUE (fs::is_directory (folder.path / ("Folder.tmp-" + ended + "-1")));
     EXPECT_EQ (readBytes (folder.path / "Lead.kvpreset"), newContents);
     EXPECT_EQ (readBytes (target), oldContents);
+}
+
+// A reader holding the old file open (as another program may): on Windows the file cannot be
+// replaced under it, so the writer retries, tries the backup path too and gives up with the old
+// file whole; elsewhere the rename goes through and the reader goes on reading the old contents.
+TEST_F (AtomicWriterTest, AReaderHoldingTheOldFileSeesItWholeAndNothingIsLost)
+{
+    std::ifstream reader (target, std::ios::binary);
+    ASSERT_TRUE (reader.is_open());
+    std::vector<int> pauses;
+    FileCalls calls;
+    calls.pause = [&pauses] (int ms) { pauses.push_back (ms); };
+    bool written = false;
+    {
+        ScopedFileCallsForTesting scope (calls);
+        written = writeFileAtomically (target.string(), newContents);
+    }
+    EXPECT_EQ (std::string (std::istreambuf_iterator<char> (reader), {}), oldContents);
+    reader.close();
+
+#if defined(_WIN32)
+    EXPECT_FALSE (written);
+    EXPECT_EQ (pauses, (std::vector<int> { 15, 30, 60, 120, 240 }));
+#else
+    EXPECT_TRUE (written);
+#endif
+    EXPECT_EQ (readBytes (target), written ? newContents : oldContents);
+    EXPECT_EQ (folderContents (folder.path), std::vector<std::string> { "Bass.kvpreset" });
+}
+
+// A reader that lets go while the writer pauses between its tries: the next try replaces the file.
+TEST_F (AtomicWriterTest, AReaderThatLetsGoBetweenTheTriesLetsTheNewFileIn)
+{
+    auto reader = std::make_unique<std::ifstream> (target, std::ios::binary);
+    ASSERT_TRUE (reader->is_open());
+    std::string seen;
+    FileCalls calls;
+    calls.pause = [&] (int) {
+        if (reader != nullptr)
+        {
+            seen.assign (std::istreambuf_iterator<char> (*reader), {});
+            reader.reset();
+        }
+    };
+    {
+        ScopedFileCallsForTesting scope (calls);
+        ASSERT_TRUE (writeFileAtomically (target.string(), newContents));
+    }
+    if (reader != nullptr) // nothing had to wait for it
+        seen.assign (std::istreambuf_iterator<char> (*reader), {});
+    EXPECT_EQ (seen, oldContents);
+    EXPECT_EQ (readBytes (target), newContents);
+    EXPECT_EQ (folderContents (folder.path), std::vector<std::string> { "Bass.kvpreset" });
 }

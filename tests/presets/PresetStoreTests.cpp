@@ -10,10 +10,11 @@
 
 #include <fstream>
 
-#include <linux/capability.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#if defined(__linux__)
+ #include <linux/capability.h>
+ #include <sys/syscall.h>
+ #include <unistd.h>
+#endif
 
 using namespace vorovi::presets;
 using namespace vorovi::presets::testing;
@@ -32,7 +33,9 @@ std::vector<std::string> names (const std::vector<PresetEntry>& entries)
 }
 
 // Root reads any file whatever its permission bits. For the scope of this object the calling thread
-// gives up the two capabilities that allow that, so permission bits apply as for any user.
+// gives up the two capabilities that allow that, so permission bits apply as for any user. Linux
+// capabilities only: elsewhere the tests that need it see the bits ignored and skip.
+#if defined(__linux__)
 class ScopedFilePermissionsEnforced
 {
 public:
@@ -57,13 +60,19 @@ private:
     __user_cap_data_struct saved[2] {};
     bool active = false;
 };
+#else
+struct ScopedFilePermissionsEnforced
+{
+    ScopedFilePermissionsEnforced() {}
+};
+#endif
 
 // A preset folder under a scratch "APPDATA".
 class PresetStoreTest : public ::testing::Test
 {
 protected:
     TempFolder appData;
-    ScopedEnv env { "APPDATA", appData.path.c_str() };
+    ScopedEnv env { "APPDATA", utf8 (appData.path).c_str() };
     fs::path folder = appData.path / "Vorovi Audio" / "Presets" / product;
 
     void SetUp() override { fs::create_directories (folder); }
@@ -80,7 +89,7 @@ protected:
 TEST (PresetFolders, FolderComesFromAppDataAndTheProductName)
 {
     TempFolder appData;
-    ScopedEnv env ("APPDATA", appData.path.c_str());
+    ScopedEnv env ("APPDATA", utf8 (appData.path).c_str());
     EXPECT_EQ (presetFolderCandidates (product),
                (std::vector<std::string> { appData.path.string() + "/Vorovi Audio/Presets/Vaverar Ezovodidev" }));
 }

@@ -2,6 +2,7 @@
 
 #include "presets/PresetFormat.h"
 #include "presets/PresetText.h"
+#include "tests/common/TestEnvironment.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,17 +42,11 @@ public:
     {
         if (const char* old = std::getenv (variable))
             previous = old;
-        if (value != nullptr)
-            ::setenv (variable, value, 1);
-        else
-            ::unsetenv (variable);
+        testsupport::setEnvironmentVariable (variable, value);
     }
     ~ScopedEnv()
     {
-        if (previous)
-            ::setenv (name.c_str(), previous->c_str(), 1);
-        else
-            ::unsetenv (name.c_str());
+        testsupport::setEnvironmentVariable (name.c_str(), previous ? previous->c_str() : nullptr);
     }
     ScopedEnv (const ScopedEnv&) = delete;
     ScopedEnv& operator= (const ScopedEnv&) = delete;
@@ -79,6 +74,13 @@ inline std::string utf8Text (const std::filesystem::path& path)
 {
     const auto bytes = path.u8string();
     return { reinterpret_cast<const char*> (bytes.data()), bytes.size() };
+}
+
+// The path's text as UTF-8 bytes, on every system.
+inline std::string utf8 (const std::filesystem::path& path)
+{
+    const auto text = path.u8string();
+    return std::string (text.begin(), text.end());
 }
 
 inline void writeBytes (const std::filesystem::path& path, const std::string& bytes)

@@ -1,3 +1,4 @@
+#include "tests/common/TestEnvironment.h"
 #include "ui-kit/ui/FrameWatchdog.h"
 #include "ui-kit/ui/RendererChoice.h"
 
@@ -204,16 +205,10 @@ struct RendererEnvironment
     }
     ~RendererEnvironment()
     {
-        ::unsetenv ("RAROZED_FORCE_SOFTWARE_RENDERER");
-        ::unsetenv ("RAROZED_ENABLE_NATIVE_RENDERER");
+        testsupport::setEnvironmentVariable ("RAROZED_FORCE_SOFTWARE_RENDERER", nullptr);
+        testsupport::setEnvironmentVariable ("RAROZED_ENABLE_NATIVE_RENDERER", nullptr);
     }
-    static void set (const char* name, const char* value)
-    {
-        if (value == nullptr)
-            ::unsetenv (name);
-        else
-            ::setenv (name, value, 1);
-    }
+    static void set (const char* name, const char* value) { testsupport::setEnvironmentVariable (name, value); }
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/common/TestEnvironment.h"
 #include "ui-kit/ui/SharedSettingsFile.h"
 #include "updates/Checker.h"
 
@@ -30,7 +31,7 @@ class CheckerFixture : public testing::Test
 protected:
     void SetUp() override
     {
-        ::unsetenv ("VOROVI_NO_UPDATE_CHECK");
+        testsupport::setEnvironmentVariable ("VOROVI_NO_UPDATE_CHECK", nullptr);
         settingsFile().deleteFile();
         checker = makeChecker ("http://127.0.0.1:9/api/updates");
         checker->addChangeListener (&changes);
@@ -43,7 +44,7 @@ protected:
             checker->removeChangeListener (&changes);
             checker.reset();
         }
-        ::unsetenv ("VOROVI_NO_UPDATE_CHECK");
+        testsupport::setEnvironmentVariable ("VOROVI_NO_UPDATE_CHECK", nullptr);
         settingsFile().deleteFile();
     }
 

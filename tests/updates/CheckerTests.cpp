@@ -1,4 +1,5 @@
 #include "CheckerFixture.h"
+#include "tests/common/SystemProbes.h"
 
 #include "updates/VersionCompare.h"
 
@@ -8,9 +9,6 @@
 #include <stdexcept>
 
 #include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 using namespace vorovi::updates;
 using namespace vorovi::updates::test;
@@ -133,9 +131,9 @@ TEST_F (CheckerGates, SwitchedOffChecksNeverAskAndRecordNothing)
         std::function<void (Checker&)> switchOff;
     };
     const Case cases[] = {
-        { "environment set", [] (Checker&) { ::setenv ("VOROVI_NO_UPDATE_CHECK", "1", 1); } },
-        { "environment set but empty", [] (Checker&) { ::setenv ("VOROVI_NO_UPDATE_CHECK", "", 1); } },
-        { "environment set to zero", [] (Checker&) { ::setenv ("VOROVI_NO_UPDATE_CHECK", "0", 1); } },
+        { "environment set", [] (Checker&) { testsupport::setEnvironmentVariable ("VOROVI_NO_UPDATE_CHECK", "1"); } },
+        { "environment set but empty", [] (Checker&) { testsupport::setEnvironmentVariable ("VOROVI_NO_UPDATE_CHECK", ""); } },
+        { "environment set to zero", [] (Checker&) { testsupport::setEnvironmentVariable ("VOROVI_NO_UPDATE_CHECK", "0"); } },
         { "setting off", [this] (Checker&) { writeSetting ("checkForUpdates", "0"); } },
         { "forced off", [] (Checker& c) { c.enabledOverride = 0; } },
     };
@@ -149,7 +147,7 @@ TEST_F (CheckerGates, SwitchedOffChecksNeverAskAndRecordNothing)
         EXPECT_EQ (fetches.load(), 0) << c.name;
 
         // Switched on again at the same moment: no failure pause was recorded.
-        ::unsetenv ("VOROVI_NO_UPDATE_CHECK");
+        testsupport::setEnvironmentVariable ("VOROVI_NO_UPDATE_CHECK", nullptr);
         writeSetting ("checkForUpdates", "1");
         checker->enabledOverride = -1;
         EXPECT_TRUE (dueAt (steadyNow)) << c.name;
@@ -159,7 +157,7 @@ TEST_F (CheckerGates, SwitchedOffChecksNeverAskAndRecordNothing)
 
 TEST_F (CheckerGates, ForcingOnOverridesTheEnvironmentAndTheSetting)
 {
-    ::setenv ("VOROVI_NO_UPDATE_CHECK", "1", 1);
+    testsupport::setEnvironmentVariable ("VOROVI_NO_UPDATE_CHECK", "1");
     writeSetting ("checkForUpdates", "0");
     checker->enabledOverride = 1;
     answerWith (newerReply);
@@ -296,22 +294,19 @@ TEST_F (CheckerGates, TheCheckRunsOnItsOwnThreadAtTheLowestPriority)
     struct Seen
     {
         std::thread::id thread;
-        int policy = -1;
-        int niceness = 0;
+        bool lowest = false;
     };
     auto seen = std::make_shared<Seen>();
     checker->fetchOverride = [seen] (const juce::URL&, bool& outcome) {
         seen->thread = std::this_thread::get_id();
-        seen->policy = sched_getscheduler (0);
-        errno = 0;
-        seen->niceness = getpriority (PRIO_PROCESS, static_cast<id_t> (syscall (SYS_gettid)));
+        seen->lowest = testsupport::currentThreadHasLowestPriority();
         outcome = false;
         return juce::String();
     };
     ASSERT_TRUE (runCheck());
 
     EXPECT_NE (seen->thread, std::this_thread::get_id());
-    EXPECT_TRUE (seen->policy == SCHED_IDLE || seen->niceness == 19) << seen->policy << " " << seen->niceness;
+    EXPECT_TRUE (seen->lowest);
 }
 
 TEST_F (CheckerGates, EveryKindOfBadAnswerIsAFailureThatKeepsTheOldOne)

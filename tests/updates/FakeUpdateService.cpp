@@ -1,10 +1,15 @@
 #include "FakeUpdateService.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#if defined(_WIN32)
+ #include <winsock2.h>
+ #include <ws2tcpip.h>
+#else
+ #include <arpa/inet.h>
+ #include <netinet/in.h>
+ #include <poll.h>
+ #include <sys/socket.h>
+ #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +20,55 @@ namespace vorovi::updates::test
 namespace
 {
 constexpr int pollStepMs = 20;
+
+// The few socket calls the service makes, with the Windows spellings beside the POSIX ones.
+#if defined(_WIN32)
+using socklen_t = int;
+constexpr int SHUT_WR = SD_SEND;
+
+SOCKET native (int fd) { return static_cast<SOCKET> (fd); }
+int newSocket()
+{
+    static const bool started = [] { WSADATA data; return ::WSAStartup (MAKEWORD (2, 2), &data) == 0; }();
+    return started ? static_cast<int> (::socket (AF_INET, SOCK_STREAM, 0)) : -1;
+}
+int acceptConnection (int listener) { return static_cast<int> (::accept (native (listener), nullptr, nullptr)); }
+void closeSocket (int fd) { ::closesocket (native (fd)); }
+int waitFor (int fd, short events, int timeoutMs)
+{
+    WSAPOLLFD entry { native (fd), events, 0 };
+    return ::WSAPoll (&entry, 1, timeoutMs);
+}
+long long receive (int fd, char* buffer, size_t size) { return ::recv (native (fd), buffer, static_cast<int> (size), 0); }
+long long sendSome (int fd, const char* data, size_t size) { return ::send (native (fd), data, static_cast<int> (size), 0); }
+int bindAndName (int fd, sockaddr_in& address, socklen_t& length)
+{
+    if (::bind (native (fd), reinterpret_cast<sockaddr*> (&address), length) != 0)
+        return -1;
+    return ::getsockname (native (fd), reinterpret_cast<sockaddr*> (&address), &length);
+}
+int startListening (int fd) { return ::listen (native (fd), 8); }
+void shutdownWrites (int fd) { ::shutdown (native (fd), SHUT_WR); }
+#else
+int newSocket() { return ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+int acceptConnection (int listener) { return ::accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC); }
+void closeSocket (int fd) { ::close (fd); }
+int waitFor (int fd, short events, int timeoutMs)
+{
+    pollfd entry { fd, events, 0 };
+    return ::poll (&entry, 1, timeoutMs);
+}
+long long receive (int fd, char* buffer, size_t size) { return ::recv (fd, buffer, size, 0); }
+long long sendSome (int fd, const char* data, size_t size) { return ::send (fd, data, size, MSG_NOSIGNAL); }
+int bindAndName (int fd, sockaddr_in& address, socklen_t& length)
+{
+    if (::bind (fd, reinterpret_cast<sockaddr*> (&address), length) != 0)
+        return -1;
+    return ::getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length);
+}
+int startListening (int fd) { return ::listen (fd, 8); }
+void shutdownWrites (int fd) { ::shutdown (fd, SHUT_WR); }
+#endif
 
 std::string lowerCase (std::string text)
 {
@@ -34,7 +88,7 @@ std::string trimmed (const std::string& text)
 // A listening socket on 127.0.0.1 with an ephemeral port; listen == false leaves it bound only.
 int openLocalSocket (bool listen, int& portOut)
 {
-    const int fd = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = newSocket();
     if (fd < 0)
         throw std::runtime_error ("socket");
 
@@ -43,11 +97,9 @@ int openLocalSocket (bool listen, int& portOut)
     address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof (address);
-    if (::bind (fd, reinterpret_cast<sockaddr*> (&address), length) != 0
-        || ::getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length) != 0
-        || (listen && ::listen (fd, 8) != 0))
+    if (bindAndName (fd, address, length) != 0 || (listen && startListening (fd) != 0))
     {
-        ::close (fd);
+        closeSocket (fd);
         throw std::runtime_error ("bind/listen");
     }
     portOut = ntohs (address.sin_port);
@@ -114,7 +166,7 @@ FakeUpdateService::~FakeUpdateService()
 {
     stopping.store (true);
     thread.join();
-    ::close (listener);
+    closeSocket (listener);
 }
 
 juce::String FakeUpdateService::address() const
@@ -126,7 +178,7 @@ juce::String FakeUpdateService::refusedAddress()
 {
     int freePort = 0;
     const int fd = openLocalSocket (false, freePort);
-    ::close (fd);
+    closeSocket (fd);
     return "http://127.0.0.1:" + juce::String (freePort) + "/api/updates";
 }
 
@@ -157,14 +209,13 @@ void FakeUpdateService::serve()
 {
     while (! shouldStop())
     {
-        pollfd waiting { listener, POLLIN, 0 };
-        if (::poll (&waiting, 1, pollStepMs) <= 0)
+        if (waitFor (listener, POLLIN, pollStepMs) <= 0)
             continue;
-        const int connection = ::accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int connection = acceptConnection (listener);
         if (connection < 0)
             continue;
         handle (connection);
-        ::close (connection);
+        closeSocket (connection);
     }
 }
 
@@ -174,11 +225,10 @@ void FakeUpdateService::handle (int connection)
     std::string head;
     while (head.find ("\r\n\r\n") == std::string::npos && head.size() < 65536 && ! shouldStop())
     {
-        pollfd readable { connection, POLLIN, 0 };
-        if (::poll (&readable, 1, pollStepMs) <= 0)
+        if (waitFor (connection, POLLIN, pollStepMs) <= 0)
             continue;
         char chunk[4096];
-        const auto count = ::recv (connection, chunk, sizeof (chunk), 0);
+        const auto count = receive (connection, chunk, sizeof (chunk));
         if (count <= 0)
             return;
         head.append (chunk, static_cast<size_t> (count));
@@ -203,7 +253,7 @@ void FakeUpdateService::handle (int connection)
         ++redirectsGiven;
         sendAll (connection, "HTTP/1.1 302 Found\r\nLocation: /api/updates/hop" + std::to_string (redirectsGiven)
                                  + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        ::shutdown (connection, SHUT_WR);
+        shutdownWrites (connection);
         return;
     }
 
@@ -217,7 +267,7 @@ void FakeUpdateService::handle (int connection)
         return;
     }
     if (sendAll (connection, replyHead + reply.body))
-        ::shutdown (connection, SHUT_WR);
+        shutdownWrites (connection);
 }
 
 // A client that stops reading (a capped reply) ends the write with an error, not a hang.
@@ -226,10 +276,9 @@ bool FakeUpdateService::sendAll (int connection, const std::string& data) const
     size_t sent = 0;
     while (sent < data.size() && ! shouldStop())
     {
-        pollfd writable { connection, POLLOUT, 0 };
-        if (::poll (&writable, 1, pollStepMs) <= 0)
+        if (waitFor (connection, POLLOUT, pollStepMs) <= 0)
             continue;
-        const auto count = ::send (connection, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        const auto count = sendSome (connection, data.data() + sent, data.size() - sent);
         if (count <= 0)
             return false;
         sent += static_cast<size_t> (count);
@@ -242,11 +291,10 @@ void FakeUpdateService::holdOpenUntilClientLeaves (int connection)
 {
     while (! shouldStop())
     {
-        pollfd readable { connection, POLLIN, 0 };
-        if (::poll (&readable, 1, pollStepMs) <= 0)
+        if (waitFor (connection, POLLIN, pollStepMs) <= 0)
             continue;
         char chunk[256];
-        if (::recv (connection, chunk, sizeof (chunk), 0) <= 0)
+        if (receive (connection, chunk, sizeof (chunk)) <= 0)
         {
             {
                 const std::lock_guard lock (mutex);
