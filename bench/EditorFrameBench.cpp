@@ -15,7 +15,10 @@
 
 namespace
 {
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 struct WindowOnScreen
 {
@@ -71,7 +74,6 @@ struct WindowOnScreen
     double phase = 0.0;
 };
 
-
 void editorFrame (benchmark::State& state)
 {
     WindowOnScreen window (static_cast<int> (state.range (0)), static_cast<int> (state.range (1)));
@@ -114,7 +116,8 @@ void editorFrameAsAsked (benchmark::State& state)
         benchmark::DoNotOptimize (window.image.getPixelAt (500, 300));
     }
     state.counters["repainted_pct"] = 100.0 * pixels
-                                      / (static_cast<double> (state.iterations()) * window.editor->getWidth() * window.editor->getHeight());
+                                      / (static_cast<double> (state.iterations()) * window.editor->getWidth()
+                                         * window.editor->getHeight());
     window.editor->setCachedComponentImage (nullptr);
 }
 

@@ -44,7 +44,8 @@ void runEngine (benchmark::State& state, ParamSnapshot params, CompressorEngine:
     engine.prepare (sampleRate, blockSize);
     if (engine.sampleLoop() != build)
     {
-        state.SkipWithError ((std::string ("this processor cannot run the ") + CompressorEngine::nameOf (build) + " build").c_str());
+        state.SkipWithError (
+            (std::string ("this processor cannot run the ") + CompressorEngine::nameOf (build) + " build").c_str());
         return;
     }
     state.SetLabel (CompressorEngine::nameOf (engine.sampleLoop()));
@@ -118,7 +119,8 @@ int main (int argc, char** argv)
     using SampleLoop = CompressorEngine::SampleLoop;
     for (const auto& c : cases())
         for (const auto build : { SampleLoop::fused, SampleLoop::baseline })
-            benchmark::RegisterBenchmark (("BM_" + c.name + "/" + CompressorEngine::nameOf (build)).c_str(), runEngine, c.params, build);
+            benchmark::RegisterBenchmark (("BM_" + c.name + "/" + CompressorEngine::nameOf (build)).c_str(), runEngine,
+                                          c.params, build);
 
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -24,7 +24,11 @@ const DisplaySize largestWindow { 1600, 853, { 11, 12, 57, 396 }, { 1532, 12, 57
 
 // Busy: a drum-like programme, a hit every 40 frames with the reduction following it; the curves
 // swing over much of the panel, the costliest case. Steady: a held note with a little movement.
-enum class Programme { busy, steady };
+enum class Programme
+{
+    busy,
+    steady
+};
 
 void feedFrame (compui::GrDisplay& display, int frame, Programme programme)
 {
@@ -32,7 +36,8 @@ void feedFrame (compui::GrDisplay& display, int frame, Programme programme)
     const bool busy = programme == Programme::busy;
     const auto input = busy ? (phase < 4.0f ? -4.0f : -22.0f - 0.3f * phase)
                             : -14.0f + 0.5f * std::sin (0.07f * static_cast<float> (frame));
-    const auto gr = busy ? 1.0f + 8.0f * std::exp (-0.15f * phase) : 4.0f + 0.3f * std::sin (0.05f * static_cast<float> (frame));
+    const auto gr = busy ? 1.0f + 8.0f * std::exp (-0.15f * phase)
+                         : 4.0f + 0.3f * std::sin (0.05f * static_cast<float> (frame));
     display.pushSample (input, gr);
     display.setBypassed (false);
     display.setThreshold (-12.0f, true);

@@ -22,7 +22,7 @@ constexpr int otherFiles = 1600;
 
 enum class Others
 {
-    otherNames,       // backups, notes, leftovers of interrupted saves: passed over by name
+    otherNames,          // backups, notes, leftovers of interrupted saves: passed over by name
     otherProductsPresets // ".kvpreset" files whose header must be read to be passed over
 };
 

@@ -7,7 +7,8 @@
 // Counters per phase: "process_pct" is the CPU time of the whole process (every thread) as a share
 // of one core over the phase's wall time; "audio_pct" is the audio thread's own share, so the
 // window's part is "window_pct" = process_pct - audio_pct. The display server's own work is not
-// counted. "emptyWindowCpuShare" gives the framework's floor: an empty window alone. Pin the program to one core for comparable figures:
+// counted. "emptyWindowCpuShare" gives the framework's floor: an empty window alone. Pin the program to one core for
+// comparable figures:
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24" taskset -c 3 build/bench/window_cpu_bench
 #include "editor/CompressorAudioProcessorEditor.h"
@@ -36,7 +37,10 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
@@ -45,7 +49,8 @@ double processCpuSeconds()
 {
     rusage usage {};
     getrusage (RUSAGE_SELF, &usage);
-    const auto seconds = [] (const timeval& t) { return static_cast<double> (t.tv_sec) + 1.0e-6 * static_cast<double> (t.tv_usec); };
+    const auto seconds = [] (const timeval& t)
+    { return static_cast<double> (t.tv_sec) + 1.0e-6 * static_cast<double> (t.tv_usec); };
     return seconds (usage.ru_utime) + seconds (usage.ru_stime);
 }
 
@@ -66,7 +71,9 @@ public:
         const auto t = static_cast<double> (sample++) / sampleRate;
         const auto beat = std::fmod (t, 0.5);
         const auto offBeat = std::fmod (t + 0.25, 0.5);
-        const auto kick = 0.55 * std::exp (-beat * 18.0) * std::sin (2.0 * juce::MathConstants<double>::pi * (55.0 + 90.0 * std::exp (-beat * 40.0)) * beat);
+        const auto kick = 0.55 * std::exp (-beat * 18.0)
+                          * std::sin (2.0 * juce::MathConstants<double>::pi * (55.0 + 90.0 * std::exp (-beat * 40.0))
+                                      * beat);
         const auto snare = 0.25 * std::exp (-offBeat * 30.0) * noise();
         const auto swell = 0.5 + 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * t / 4.0);
         double chord = 0.0;
@@ -159,7 +166,7 @@ struct OpenWindow
     {
         struct WakeUp : juce::Timer // lets the loop see the end of the time
         {
-            void timerCallback() override {}
+            void timerCallback() override { }
         } wakeUp;
         wakeUp.startTimer (100);
         const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
@@ -175,7 +182,12 @@ OpenWindow* window = nullptr;
 constexpr double warmUpSeconds = 10.0;
 constexpr double phaseSeconds = 10.0;
 
-enum class Feed { none, silence, music };
+enum class Feed
+{
+    none,
+    silence,
+    music
+};
 
 void windowCpuShare (benchmark::State& state, Feed feed)
 {

@@ -7,11 +7,13 @@
 namespace compui
 {
 BackdropCachedImage::BackdropCachedImage (juce::Component& c, std::unique_ptr<juce::CachedComponentImage> usualDrawing)
-    : owner (c), usual (std::move (usualDrawing))
+    : owner (c),
+      usual (std::move (usualDrawing))
 {
 }
 
-void BackdropCachedImage::bufferComponent (juce::Component& component, std::unique_ptr<juce::CachedComponentImage> usualDrawing)
+void BackdropCachedImage::bufferComponent (juce::Component& component,
+                                           std::unique_ptr<juce::CachedComponentImage> usualDrawing)
 {
     component.setCachedComponentImage (nullptr);
     component.setCachedComponentImage (new BackdropCachedImage (component, std::move (usualDrawing)));
@@ -53,26 +55,31 @@ void BackdropCachedImage::paint (juce::Graphics& g)
     auto format = juce::Image::UnknownFormat;
     juce::int64 visible = 0;
     bool sameBackdrop = pictureValid;
-    const auto looked = visitRows (g, area, [&] (juce::uint8* pixels, juce::Image::PixelFormat f, int x, int y, int width)
-    {
-        format = f;
-        visible += width;
-        if (! sameBackdrop || backdrop.getFormat() != f)
-        {
-            sameBackdrop = false;
-            return;
-        }
-        const juce::Image::BitmapData kept (backdrop, juce::Image::BitmapData::readOnly);
-        sameBackdrop = std::memcmp (pixels, kept.getPixelPointer (x, y), static_cast<size_t> (width * kept.pixelStride)) == 0;
-    });
+    const auto looked = visitRows (g, area,
+                                   [&] (juce::uint8* pixels, juce::Image::PixelFormat f, int x, int y, int width)
+                                   {
+                                       format = f;
+                                       visible += width;
+                                       if (! sameBackdrop || backdrop.getFormat() != f)
+                                       {
+                                           sameBackdrop = false;
+                                           return;
+                                       }
+                                       const juce::Image::BitmapData kept (backdrop, juce::Image::BitmapData::readOnly);
+                                       sameBackdrop = std::memcmp (pixels, kept.getPixelPointer (x, y),
+                                                                   static_cast<size_t> (width * kept.pixelStride))
+                                                      == 0;
+                                   });
     if (! looked || visible != static_cast<juce::int64> (area.getWidth()) * area.getHeight())
         return plain();
 
     if (sameBackdrop && picture.getFormat() == format)
     {
         const juce::Image::BitmapData kept (picture, juce::Image::BitmapData::readOnly);
-        visitRows (g, area, [&] (juce::uint8* pixels, juce::Image::PixelFormat, int x, int y, int width)
-                   { std::memcpy (pixels, kept.getPixelPointer (x, y), static_cast<size_t> (width * kept.pixelStride)); });
+        visitRows (g, area,
+                   [&] (juce::uint8* pixels, juce::Image::PixelFormat, int x, int y, int width) {
+                       std::memcpy (pixels, kept.getPixelPointer (x, y), static_cast<size_t> (width * kept.pixelStride));
+                   });
         return;
     }
 
@@ -82,8 +89,10 @@ void BackdropCachedImage::paint (juce::Graphics& g)
     const auto keep = [&] (juce::Image& image)
     {
         const juce::Image::BitmapData kept (image, juce::Image::BitmapData::writeOnly);
-        visitRows (g, area, [&] (juce::uint8* pixels, juce::Image::PixelFormat, int x, int y, int width)
-                   { std::memcpy (kept.getPixelPointer (x, y), pixels, static_cast<size_t> (width * kept.pixelStride)); });
+        visitRows (g, area,
+                   [&] (juce::uint8* pixels, juce::Image::PixelFormat, int x, int y, int width) {
+                       std::memcpy (kept.getPixelPointer (x, y), pixels, static_cast<size_t> (width * kept.pixelStride));
+                   });
     };
     keep (backdrop);
     {

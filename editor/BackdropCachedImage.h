@@ -25,7 +25,8 @@ public:
 
     // Keeps the component this way (replacing any buffering it had), drawn as usual by
     // 'usualDrawing' when given, else by its own painting.
-    static void bufferComponent (juce::Component& component, std::unique_ptr<juce::CachedComponentImage> usualDrawing = {});
+    static void bufferComponent (juce::Component& component,
+                                 std::unique_ptr<juce::CachedComponentImage> usualDrawing = {});
 
     // The drawing used where the copy is not, or null for the control's own painting.
     juce::CachedComponentImage* getUsualDrawing() const { return usual.get(); }

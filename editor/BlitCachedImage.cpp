@@ -1,9 +1,8 @@
 #include "editor/BlitCachedImage.h"
 
-
 namespace compui
 {
-BlitCachedImage::BlitCachedImage (juce::Component& c) : owner (c) {}
+BlitCachedImage::BlitCachedImage (juce::Component& c) : owner (c) { }
 
 void BlitCachedImage::bufferComponent (juce::Component& component)
 {
@@ -19,8 +18,9 @@ void BlitCachedImage::paint (juce::Graphics& g)
 
     if (image.isNull() || image.getBounds() != imageBounds)
     {
-        image = juce::Image (owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, juce::jmax (1, imageBounds.getWidth()),
-                             juce::jmax (1, imageBounds.getHeight()), ! owner.isOpaque(), juce::SoftwareImageType());
+        image = juce::Image (owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
+                             juce::jmax (1, imageBounds.getWidth()), juce::jmax (1, imageBounds.getHeight()),
+                             ! owner.isOpaque(), juce::SoftwareImageType());
         validArea.clear();
     }
 
@@ -46,8 +46,9 @@ void BlitCachedImage::paint (juce::Graphics& g)
     if (image.getBounds() == bounds && runs.drawDirect (g, image, {}))
         return;
     g.drawImageTransformed (image,
-                            juce::AffineTransform::scale (static_cast<float> (bounds.getWidth()) / static_cast<float> (imageBounds.getWidth()),
-                                                          static_cast<float> (bounds.getHeight()) / static_cast<float> (imageBounds.getHeight())),
+                            juce::AffineTransform::scale (
+                                static_cast<float> (bounds.getWidth()) / static_cast<float> (imageBounds.getWidth()),
+                                static_cast<float> (bounds.getHeight()) / static_cast<float> (imageBounds.getHeight())),
                             false);
 }
 

@@ -39,7 +39,10 @@ juce::Rectangle<int> CompLookAndFeel::comboBoxTextArea (juce::Label& label)
     return label.getLookAndFeel().getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
 }
 
-void CompLookAndFeel::setUiScale (float scale) noexcept { uiScale = std::max (scale, 0.05f); }
+void CompLookAndFeel::setUiScale (float scale) noexcept
+{
+    uiScale = std::max (scale, 0.05f);
+}
 
 juce::Font CompLookAndFeel::getTextButtonFont (juce::TextButton&, int)
 {
@@ -98,8 +101,9 @@ void CompLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
         // The chosen name sits exactly where the box's empty text does, inset from the outline,
         // and is shortened with an ellipsis only when it does not fit.
         g.setFont (getLabelFont (label));
-        g.drawText (label.getText(), comboBoxTextArea (label).toFloat().translated (static_cast<float> (-label.getX()),
-                                                                                          static_cast<float> (-label.getY())),
+        g.drawText (label.getText(),
+                    comboBoxTextArea (label).toFloat().translated (static_cast<float> (-label.getX()),
+                                                                   static_cast<float> (-label.getY())),
                     label.getJustificationType(), true);
         return;
     }
@@ -112,8 +116,9 @@ void CompLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     if (room > 0.0f && room < needed)
         font.setHeight (std::max (font.getHeight() * room / needed, 1.0f));
     g.setFont (font);
-    g.drawText (text, juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (label.getWidth()),
-                                              static_cast<float> (label.getHeight())),
+    g.drawText (text,
+                juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (label.getWidth()),
+                                        static_cast<float> (label.getHeight())),
                 label.getJustificationType(), false);
 }
 

@@ -35,7 +35,7 @@ compui::PrecisionKnob knobOn (CompressorAudioProcessor& p, const char* id, const
 } // namespace
 
 std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
-    makeButtonAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, juce::Button& button)
+makeButtonAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, juce::Button& button)
 {
     return std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, parameterId, button);
 }
@@ -90,7 +90,8 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
     presetBox.manager = &presetManager;
     // A preset saved or renamed through a dialog is the one in effect: the box shows its name, as
     // it does for a loaded one, and no factory item stays selected beside it.
-    presetManager.onPresetsChanged = [this] {
+    presetManager.onPresetsChanged = [this]
+    {
         if (presetManager.currentPresetName.isNotEmpty())
             presetBox.setText (presetManager.currentPresetName, juce::dontSendNotification);
     };
@@ -129,11 +130,12 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
     }
     // The header's and the strip's controls change far less often than the frames go by: each is
     // kept with what lies under it and copied while neither changes.
-    for (juce::Component* control : { static_cast<juce::Component*> (&modeSelector), static_cast<juce::Component*> (&presetBox),
-                                      static_cast<juce::Component*> (&bypassButton), static_cast<juce::Component*> (&optionsButton),
-                                      static_cast<juce::Component*> (&scHpfKnob), static_cast<juce::Component*> (&linkKnob),
-                                      static_cast<juce::Component*> (&extScButton), static_cast<juce::Component*> (&listenButton),
-                                      static_cast<juce::Component*> (&autoGainButton), static_cast<juce::Component*> (&autoReleaseButton) })
+    for (juce::Component* control :
+         { static_cast<juce::Component*> (&modeSelector), static_cast<juce::Component*> (&presetBox),
+           static_cast<juce::Component*> (&bypassButton), static_cast<juce::Component*> (&optionsButton),
+           static_cast<juce::Component*> (&scHpfKnob), static_cast<juce::Component*> (&linkKnob),
+           static_cast<juce::Component*> (&extScButton), static_cast<juce::Component*> (&listenButton),
+           static_cast<juce::Component*> (&autoGainButton), static_cast<juce::Component*> (&autoReleaseButton) })
         compui::BackdropCachedImage::bufferComponent (*control);
     extScAttachment = makeButtonAttachment (processorRef.apvts, ParamIds::extSc, extScButton);
     listenAttachment = makeButtonAttachment (processorRef.apvts, ParamIds::scListen, listenButton);

@@ -33,7 +33,7 @@
 
 // A button bound to a parameter by ID; an ID that names no parameter leaves the button unbound.
 std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
-    makeButtonAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, juce::Button& button);
+makeButtonAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, juce::Button& button);
 
 // The product's window: the four characters' controls around the gain-reduction display, the
 // header with presets, bypass and options, the bottom strip of sidechain and utility controls, all

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #if defined(__GNUC__) && defined(__x86_64__)
- #include <immintrin.h>
+#include <immintrin.h>
 #endif
 
 // The software renderer's saved state and clip regions are the framework's insides, read here as
@@ -42,22 +42,22 @@ forcedinline juce::uint32 over (juce::uint32 source, juce::uint32 target)
 
 // The row loops, written so that the compiler turns them into vector code; built twice below, for
 // the basic instruction set and for processors with AVX2, and chosen once at run time.
-#define COMPUI_ROW_LOOPS(suffix, attributes)                                                              \
-    attributes void argbOverArgb##suffix (juce::uint8* target, const juce::uint8* source, int pixels)     \
-    {                                                                                                     \
-        auto* __restrict t = reinterpret_cast<juce::uint32*> (target);                                    \
-        const auto* __restrict s = reinterpret_cast<const juce::uint32*> (source);                        \
-        for (int i = 0; i < pixels; ++i)                                                                  \
-            t[i] = over (s[i], t[i]);                                                                     \
-    }                                                                                                     \
-    [[maybe_unused]] attributes void rgbToArgb##suffix (juce::uint8* target, const juce::uint8* source, int pixels)        \
-    {                                                                                                     \
-        auto* __restrict t = reinterpret_cast<juce::uint32*> (target);                                    \
-        const auto* __restrict s = source;                                                                \
-        for (int i = 0; i < pixels; ++i, s += 3)                                                          \
-            t[i] = 0xff000000u | static_cast<juce::uint32> (s[juce::PixelRGB::indexR]) << 16              \
-                   | static_cast<juce::uint32> (s[juce::PixelRGB::indexG]) << 8                           \
-                   | static_cast<juce::uint32> (s[juce::PixelRGB::indexB]);                               \
+#define COMPUI_ROW_LOOPS(suffix, attributes)                                                                        \
+    attributes void argbOverArgb##suffix (juce::uint8* target, const juce::uint8* source, int pixels)               \
+    {                                                                                                               \
+        auto* __restrict t = reinterpret_cast<juce::uint32*> (target);                                              \
+        const auto* __restrict s = reinterpret_cast<const juce::uint32*> (source);                                  \
+        for (int i = 0; i < pixels; ++i)                                                                            \
+            t[i] = over (s[i], t[i]);                                                                               \
+    }                                                                                                               \
+    [[maybe_unused]] attributes void rgbToArgb##suffix (juce::uint8* target, const juce::uint8* source, int pixels) \
+    {                                                                                                               \
+        auto* __restrict t = reinterpret_cast<juce::uint32*> (target);                                              \
+        const auto* __restrict s = source;                                                                          \
+        for (int i = 0; i < pixels; ++i, s += 3)                                                                    \
+            t[i] = 0xff000000u | static_cast<juce::uint32> (s[juce::PixelRGB::indexR]) << 16                        \
+                   | static_cast<juce::uint32> (s[juce::PixelRGB::indexG]) << 8                                     \
+                   | static_cast<juce::uint32> (s[juce::PixelRGB::indexB]);                                         \
     }
 
 COMPUI_ROW_LOOPS (Basic, )
@@ -82,7 +82,8 @@ __attribute__ ((target ("ssse3"))) void rgbToArgbShuffled (juce::uint8* target, 
     for (; i + 6 <= pixels; i += 4)
     {
         const auto rgb = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i * 3));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (target + i * 4), _mm_or_si128 (_mm_shuffle_epi8 (rgb, spread), alpha));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (target + i * 4),
+                          _mm_or_si128 (_mm_shuffle_epi8 (rgb, spread), alpha));
     }
     rgbToArgbBasic (target + i * 4, source + i * 3, pixels - i);
 }

@@ -13,10 +13,12 @@ void CompressorAudioProcessorEditor::onOptionsClicked()
     menu.setLookAndFeel (&lookAndFeel);
     tooltips.addOptionsItems (menu);
     const juce::Component::SafePointer<CompressorAudioProcessorEditor> self (this);
-    tooltips.addShortcutsItem (menu, [self] {
-        if (self != nullptr)
-            self->showShortcutSheet();
-    });
+    tooltips.addShortcutsItem (menu,
+                               [self]
+                               {
+                                   if (self != nullptr)
+                                       self->showShortcutSheet();
+                               });
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&optionsButton).withMinimumWidth (160));
 }
 
@@ -36,7 +38,8 @@ void CompressorAudioProcessorEditor::attachThresholdLine()
         return;
 
     // No value callback: the frame tick reads the threshold itself.
-    thresholdLineAttachment = std::make_unique<juce::ParameterAttachment> (*threshold, [] (float) {}, nullptr);
+    thresholdLineAttachment = std::make_unique<juce::ParameterAttachment> (
+        *threshold, [] (float) {}, nullptr);
     lineCoalescer.setTarget (threshold);
     grDisplay.lineFeel = lineFeel;
     grDisplay.onDragStart = [this] { onLineDragStart(); };

@@ -30,7 +30,8 @@ void CompressorAudioProcessorEditor::handleVBlank (double timestampSeconds)
 
     const float dtMs = lastFrameSeconds < 0.0
                            ? 16.666666f
-                           : std::clamp (static_cast<float> (timestampSeconds - lastFrameSeconds) * 1000.0f, 0.0f, 100.0f);
+                           : std::clamp (static_cast<float> (timestampSeconds - lastFrameSeconds) * 1000.0f, 0.0f,
+                                         100.0f);
     lastFrameSeconds = timestampSeconds;
     tickFrame (dtMs);
 }

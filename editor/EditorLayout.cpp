@@ -17,11 +17,24 @@ std::vector<WeightedItem> weightedItemsFor (CompressorMode mode)
 {
     switch (mode)
     {
-        case CompressorMode::Fet: return { { RowItem::input, 1.25f }, { RowItem::attack, 1.0f }, { RowItem::release, 1.0f }, { RowItem::ratioSelector, 0.85f } };
+        case CompressorMode::Fet:
+            return { { RowItem::input, 1.25f },
+                     { RowItem::attack, 1.0f },
+                     { RowItem::release, 1.0f },
+                     { RowItem::ratioSelector, 0.85f } };
         case CompressorMode::Opto: return { { RowItem::peakReduction, 1.35f } };
-        case CompressorMode::Tube: return { { RowItem::threshold, 1.25f }, { RowItem::ratioKnob, 1.0f }, { RowItem::attack, 1.0f }, { RowItem::release, 1.0f } };
+        case CompressorMode::Tube:
+            return { { RowItem::threshold, 1.25f },
+                     { RowItem::ratioKnob, 1.0f },
+                     { RowItem::attack, 1.0f },
+                     { RowItem::release, 1.0f } };
         case CompressorMode::Clean:
-        default: return { { RowItem::threshold, 1.25f }, { RowItem::ratioKnob, 1.0f }, { RowItem::knee, 1.0f }, { RowItem::attack, 1.0f }, { RowItem::release, 1.0f } };
+        default:
+            return { { RowItem::threshold, 1.25f },
+                     { RowItem::ratioKnob, 1.0f },
+                     { RowItem::knee, 1.0f },
+                     { RowItem::attack, 1.0f },
+                     { RowItem::release, 1.0f } };
     }
 }
 } // namespace
@@ -53,7 +66,8 @@ juce::Rectangle<float> EditorLayout::meterAreaForDisplay (juce::Rectangle<int> m
         .toFloat();
 }
 
-EditorLayout computeEditorLayout (int width, int height, CompressorMode mode, bool autoGainVisible, bool autoReleaseVisible)
+EditorLayout computeEditorLayout (int width, int height, CompressorMode mode, bool autoGainVisible,
+                                  bool autoReleaseVisible)
 {
     EditorLayout layout;
     const float s = uiScaleForSize (width, height);
@@ -102,11 +116,10 @@ EditorLayout computeEditorLayout (int width, int height, CompressorMode mode, bo
             rightGroupLeft = std::min (rightGroupLeft, layout.autoReleaseButton.getX());
         }
 
-        const int leftGroupRight = std::max ({ layout.scHpfKnob.getRight(), layout.extScButton.getRight(),
-                                               layout.listenButton.getRight() });
-        layout.stripGap = juce::Rectangle<int>::leftTopRightBottom (leftGroupRight, inner.getY(),
-                                                                    std::max (leftGroupRight, rightGroupLeft),
-                                                                    inner.getBottom());
+        const int leftGroupRight = std::max (
+            { layout.scHpfKnob.getRight(), layout.extScButton.getRight(), layout.listenButton.getRight() });
+        layout.stripGap = juce::Rectangle<int>::leftTopRightBottom (
+            leftGroupRight, inner.getY(), std::max (leftGroupRight, rightGroupLeft), inner.getBottom());
     }
 
     // Middle: the display fills it; meters, knob panel and threshold box lie over it.
@@ -144,7 +157,8 @@ EditorLayout computeEditorLayout (int width, int height, CompressorMode mode, bo
         for (const auto& item : items)
             weightSum += item.weight;
         const float rest = static_cast<float> (rowArea.getWidth());
-        const float unit = std::min (static_cast<float> (R (mode == CompressorMode::Opto ? 235.0f : 165.0f)), rest / weightSum);
+        const float unit = std::min (static_cast<float> (R (mode == CompressorMode::Opto ? 235.0f : 165.0f)),
+                                     rest / weightSum);
         int x = rowArea.getX() + juce::roundToInt ((rest - unit * weightSum) * 0.5f);
 
         for (const auto& item : items)

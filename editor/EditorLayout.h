@@ -62,7 +62,8 @@ struct EditorLayout
 // The integer nearest to scale x value, as every scaled size in the layout is rounded.
 int scaled (float scale, float value);
 
-EditorLayout computeEditorLayout (int width, int height, CompressorMode mode, bool autoGainVisible, bool autoReleaseVisible);
+EditorLayout computeEditorLayout (int width, int height, CompressorMode mode, bool autoGainVisible,
+                                  bool autoReleaseVisible);
 
 // The square well under a knob whose rotary part has the given bounds.
 juce::Rectangle<float> knobWellFor (juce::Rectangle<int> sliderBounds, float scale);

@@ -97,8 +97,8 @@ void CompressorAudioProcessorEditor::applyLightColour (juce::Colour light)
     }
 
     // Drawn with the look-and-feel's accent.
-    for (auto* button : { &bypassButton, &extScButton, &listenButton, &autoGainButton, &autoReleaseButton,
-                          &updateNotice.indicator })
+    for (auto* button :
+         { &bypassButton, &extScButton, &listenButton, &autoGainButton, &autoReleaseButton, &updateNotice.indicator })
         button->repaint();
     updateNotice.notice.repaint();
 }

@@ -25,8 +25,10 @@ void setRevealState (juce::Component& component, compui::Reveal reveal)
 
 const juce::Image& CompressorAudioProcessorEditor::getLogoImage()
 {
-    static const juce::Image logo = [] {
-        juce::MemoryInputStream stream (EditorResources::logo_png, static_cast<size_t> (EditorResources::logo_pngSize), false);
+    static const juce::Image logo = []
+    {
+        juce::MemoryInputStream stream (EditorResources::logo_png, static_cast<size_t> (EditorResources::logo_pngSize),
+                                        false);
         const auto decoded = juce::ImageFileFormat::loadFrom (stream);
         return decoded.isValid() ? juce::SoftwareImageType().convert (decoded) : juce::Image();
     }();
@@ -39,11 +41,13 @@ void CompressorAudioProcessorEditor::applyIntroAnimation()
     const auto group1 = compui::introReveal (introState, introElapsedMs, 1, intro);
     const auto group2 = compui::introReveal (introState, introElapsedMs, 2, intro);
 
-    for (juce::Component* c : { static_cast<juce::Component*> (&modeSelector), static_cast<juce::Component*> (&presetBox),
-                                static_cast<juce::Component*> (&bypassButton), static_cast<juce::Component*> (&optionsButton) })
+    for (juce::Component* c :
+         { static_cast<juce::Component*> (&modeSelector), static_cast<juce::Component*> (&presetBox),
+           static_cast<juce::Component*> (&bypassButton), static_cast<juce::Component*> (&optionsButton) })
         setRevealState (*c, group0);
 
-    for (juce::Component* c : { static_cast<juce::Component*> (&inputMeter), static_cast<juce::Component*> (&outputMeter) })
+    for (juce::Component* c :
+         { static_cast<juce::Component*> (&inputMeter), static_cast<juce::Component*> (&outputMeter) })
         setRevealState (*c, group1);
     if (thresholdEntry != nullptr)
         setRevealState (*thresholdEntry, group1);
@@ -51,15 +55,16 @@ void CompressorAudioProcessorEditor::applyIntroAnimation()
     grDisplay.setTransform (group1.slide == 0.0f ? juce::AffineTransform()
                                                  : juce::AffineTransform::translation (0.0f, group1.slide));
 
-    for (juce::Component* c : { static_cast<juce::Component*> (&floatingBar), static_cast<juce::Component*> (&fetRatioSelector),
-                                static_cast<juce::Component*> (&inputKnob), static_cast<juce::Component*> (&thresholdKnob),
-                                static_cast<juce::Component*> (&peakReductionKnob), static_cast<juce::Component*> (&ratioKnob),
-                                static_cast<juce::Component*> (&kneeKnob), static_cast<juce::Component*> (&attackKnob),
-                                static_cast<juce::Component*> (&releaseKnob), static_cast<juce::Component*> (&mixKnob),
-                                static_cast<juce::Component*> (&outputKnob), static_cast<juce::Component*> (&scHpfKnob),
-                                static_cast<juce::Component*> (&linkKnob), static_cast<juce::Component*> (&extScButton),
-                                static_cast<juce::Component*> (&listenButton), static_cast<juce::Component*> (&autoGainButton),
-                                static_cast<juce::Component*> (&autoReleaseButton) })
+    for (juce::Component* c :
+         { static_cast<juce::Component*> (&floatingBar), static_cast<juce::Component*> (&fetRatioSelector),
+           static_cast<juce::Component*> (&inputKnob), static_cast<juce::Component*> (&thresholdKnob),
+           static_cast<juce::Component*> (&peakReductionKnob), static_cast<juce::Component*> (&ratioKnob),
+           static_cast<juce::Component*> (&kneeKnob), static_cast<juce::Component*> (&attackKnob),
+           static_cast<juce::Component*> (&releaseKnob), static_cast<juce::Component*> (&mixKnob),
+           static_cast<juce::Component*> (&outputKnob), static_cast<juce::Component*> (&scHpfKnob),
+           static_cast<juce::Component*> (&linkKnob), static_cast<juce::Component*> (&extScButton),
+           static_cast<juce::Component*> (&listenButton), static_cast<juce::Component*> (&autoGainButton),
+           static_cast<juce::Component*> (&autoReleaseButton) })
         setRevealState (*c, group2);
 
     grDisplay.setGlow (compui::introGlow (introState, introElapsedMs, intro));
@@ -72,7 +77,8 @@ void CompressorAudioProcessorEditor::paint (juce::Graphics& g)
 {
     // Past the opening animation the window's own drawing stands still until the next layout: it
     // is kept in an image and copied.
-    if (introState != compui::introFinished || ! juce::approximatelyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f))
+    if (introState != compui::introFinished
+        || ! juce::approximatelyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f))
     {
         paintWindow (g);
         return;
@@ -124,8 +130,7 @@ void CompressorAudioProcessorEditor::paintWindow (juce::Graphics& g)
         const auto alpha = static_cast<juce::uint8> (std::min (255, juce::roundToInt (255.0f * a0.alpha)));
         g.setColour (juce::Colour (palette::textMuted).withAlpha (alpha));
         g.setFont (rarozed::glass::kitFontKerned (uiScale * 10.0f, 0.28f, true));
-        g.drawText ("ROZODAR",
-                    juce::Rectangle<float> (wordmarkX, y0, std::max (0.0f, x0 + aw - wordmarkX), ah),
+        g.drawText ("ROZODAR", juce::Rectangle<float> (wordmarkX, y0, std::max (0.0f, x0 + aw - wordmarkX), ah),
                     juce::Justification::centredLeft, true);
     }
 

@@ -4,7 +4,7 @@
 
 namespace
 {
-template <typename Part, size_t count>
+template<typename Part, size_t count>
 Part* partOn (const std::pair<const char*, Part*> (&parts)[count], const juce::String& parameterId)
 {
     for (const auto& [id, part] : parts)
@@ -17,11 +17,16 @@ Part* partOn (const std::pair<const char*, Part*> (&parts)[count], const juce::S
 compui::PrecisionKnob* CompressorAudioProcessorEditor::Probe::knob (const juce::String& parameterId) const
 {
     const std::pair<const char*, compui::PrecisionKnob*> knobs[] = {
-        { ParamIds::input, &editor.inputKnob },     { ParamIds::threshold, &editor.thresholdKnob },
-        { ParamIds::peakReduction, &editor.peakReductionKnob }, { ParamIds::ratio, &editor.ratioKnob },
-        { ParamIds::knee, &editor.kneeKnob },       { ParamIds::attack, &editor.attackKnob },
-        { ParamIds::release, &editor.releaseKnob }, { ParamIds::mix, &editor.mixKnob },
-        { ParamIds::output, &editor.outputKnob },   { ParamIds::scHpf, &editor.scHpfKnob },
+        { ParamIds::input, &editor.inputKnob },
+        { ParamIds::threshold, &editor.thresholdKnob },
+        { ParamIds::peakReduction, &editor.peakReductionKnob },
+        { ParamIds::ratio, &editor.ratioKnob },
+        { ParamIds::knee, &editor.kneeKnob },
+        { ParamIds::attack, &editor.attackKnob },
+        { ParamIds::release, &editor.releaseKnob },
+        { ParamIds::mix, &editor.mixKnob },
+        { ParamIds::output, &editor.outputKnob },
+        { ParamIds::scHpf, &editor.scHpfKnob },
         { ParamIds::link, &editor.linkKnob },
     };
     return partOn (knobs, parameterId);

@@ -9,7 +9,7 @@
 class CompressorAudioProcessorEditor::Probe
 {
 public:
-    explicit Probe (CompressorAudioProcessorEditor& editorToProbe) : editor (editorToProbe) {}
+    explicit Probe (CompressorAudioProcessorEditor& editorToProbe) : editor (editorToProbe) { }
 
     // The knob, the toggle button or the selector on a parameter; null when the window has none.
     compui::PrecisionKnob* knob (const juce::String& parameterId) const;

@@ -51,7 +51,8 @@ void CompressorAudioProcessorEditor::resized()
         thresholdEntry->setUiScale (boxScale);
         thresholdEntry->setBounds (layout.thresholdEntry);
     }
-    grDisplay.setPlotGeometry (layout.meterAreaForDisplay (layout.inputMeter), layout.meterAreaForDisplay (layout.outputMeter),
+    grDisplay.setPlotGeometry (layout.meterAreaForDisplay (layout.inputMeter),
+                               layout.meterAreaForDisplay (layout.outputMeter),
                                static_cast<float> (knobPanelArea.getY() - layout.middle.getY()), std::max (s, 0.05f));
     floatingBar.setBounds (layout.floatingBar);
     coverDisplayWithPlate();
@@ -101,11 +102,12 @@ void CompressorAudioProcessorEditor::resized()
     // Text sizes follow the scale even where a control keeps its bounds: drawings kept in images
     // are made again.
     windowImageStale = true;
-    for (juce::Component* buffered : { static_cast<juce::Component*> (&fetRatioSelector), static_cast<juce::Component*> (&inputKnob),
-                                       static_cast<juce::Component*> (&thresholdKnob), static_cast<juce::Component*> (&peakReductionKnob),
-                                       static_cast<juce::Component*> (&ratioKnob), static_cast<juce::Component*> (&kneeKnob),
-                                       static_cast<juce::Component*> (&attackKnob), static_cast<juce::Component*> (&releaseKnob),
-                                       static_cast<juce::Component*> (&mixKnob), static_cast<juce::Component*> (&outputKnob) })
+    for (juce::Component* buffered :
+         { static_cast<juce::Component*> (&fetRatioSelector), static_cast<juce::Component*> (&inputKnob),
+           static_cast<juce::Component*> (&thresholdKnob), static_cast<juce::Component*> (&peakReductionKnob),
+           static_cast<juce::Component*> (&ratioKnob), static_cast<juce::Component*> (&kneeKnob),
+           static_cast<juce::Component*> (&attackKnob), static_cast<juce::Component*> (&releaseKnob),
+           static_cast<juce::Component*> (&mixKnob), static_cast<juce::Component*> (&outputKnob) })
         buffered->repaint();
 }
 

@@ -35,7 +35,8 @@ void CompressorAudioProcessorEditor::registerShortcuts()
     shortcuts.addKey (key ('b'), "Toggle bypass", [this] { toggleBypass(); });
 
     // Gestures that belong to the display and the selectors: listed, not dispatched.
-    shortcuts.addRow ({}, "Drag threshold line", "Set threshold on the display (TUBE / CLEAN, while the line is on scale)", {});
+    shortcuts.addRow ({}, "Drag threshold line",
+                      "Set threshold on the display (TUBE / CLEAN, while the line is on scale)", {});
     shortcuts.addRow ({}, "SHIFT + drag the line", "Fine threshold, 0.25x; detents off", {});
     shortcuts.addRow ({}, "Wheel over the line", "Threshold in 1.0 dB steps; SHIFT = 0.1 dB", {});
     shortcuts.addRow ({}, "Wheel over MODE or RATIO", "Step the selector", {});
@@ -109,7 +110,8 @@ void CompressorAudioProcessorEditor::showShortcutSheet()
     {
         shortcutSheet = std::make_unique<rarozed::ui::ShortcutSheet>();
         // Keys work again at once after the sheet closes.
-        shortcutSheet->onClose = [this] {
+        shortcutSheet->onClose = [this]
+        {
             if (isShowing())
                 grabKeyboardFocus();
         };

@@ -106,7 +106,8 @@ void FloatingBar::paint (juce::Graphics& g)
         rarozed::glass::drawGrain (g, plate, 0.008f);
     }
 
-    const juce::Rectangle<float> edge (margin + 0.5f, margin + 0.5f, std::max (0.0f, w - 1.0f), std::max (0.0f, h - 1.0f));
+    const juce::Rectangle<float> edge (margin + 0.5f, margin + 0.5f, std::max (0.0f, w - 1.0f),
+                                       std::max (0.0f, h - 1.0f));
     g.setColour (withByteAlpha (palette::edge, 242));
     g.drawRoundedRectangle (edge, plateCorner, 1.0f);
 

@@ -41,7 +41,7 @@ const juce::NormalisableRange<float>& thresholdGrid()
     return grid;
 }
 
-template <typename Callback, typename... Args>
+template<typename Callback, typename... Args>
 void raise (const Callback& callback, Args... args)
 {
     // A copy, so that a callback that replaces itself does not destroy the running function.
@@ -52,7 +52,8 @@ void raise (const Callback& callback, Args... args)
 
 GrDisplay::GrDisplay()
 {
-    rarozed::glass::setAccessibleText (*this, "Gain reduction display", "Live gain-reduction history, needle and readout");
+    rarozed::glass::setAccessibleText (*this, "Gain reduction display",
+                                       "Live gain-reduction history, needle and readout");
 }
 
 GrDisplay::~GrDisplay() = default;

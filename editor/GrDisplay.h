@@ -35,7 +35,7 @@ public:
         float grain = 0.0f;           // grain opacity inside the panel
         float haloX = 0.5f;           // halo centre, fractions of the size
         float haloY = 0.5f;
-        float coreStrength = 0.0f;    // the small bright core
+        float coreStrength = 0.0f; // the small bright core
     };
 
     GrDisplay();
@@ -258,13 +258,13 @@ private:
 
     int backgroundGeneration = 0;
     ShadowKey shadowKey, pendingShadowKey;
-    juce::Image plainBackground;           // background at the current brightness, no shadow
-    juce::Image shadedBackground;          // the same with the dial shadow
-    juce::Image shadedInputFill;           // its lower part with the input fill under the shadow
-    int shadedLowerTop = 0;                // physical row where shadedInputFill starts
-    GrCurveRaster::Shadow dialShadow;      // the dial shadow pixel by pixel
-    juce::Image frame;                     // the composed curves over the shadowed background
-    juce::Image reductionFillColumn;       // one column of the reduction fill's gradient
+    juce::Image plainBackground;      // background at the current brightness, no shadow
+    juce::Image shadedBackground;     // the same with the dial shadow
+    juce::Image shadedInputFill;      // its lower part with the input fill under the shadow
+    int shadedLowerTop = 0;           // physical row where shadedInputFill starts
+    GrCurveRaster::Shadow dialShadow; // the dial shadow pixel by pixel
+    juce::Image frame;                // the composed curves over the shadowed background
+    juce::Image reductionFillColumn;  // one column of the reduction fill's gradient
     std::vector<juce::PixelARGB> reductionFillRows;
     std::vector<juce::Point<float>> inputPoints, reductionPoints;
     std::unique_ptr<GrCurveRaster> curveRaster;

@@ -230,7 +230,8 @@ void blendRun (juce::uint8* pixels, int count, juce::PixelARGB colour)
             p[j] = static_cast<juce::uint8> (std::min (255u, pattern[static_cast<size_t> (j)] + ((p[j] * inverse) >> 8)));
     }
     for (; i < bytes; ++i)
-        pixels[i] = static_cast<juce::uint8> (std::min (255u, pattern[static_cast<size_t> (i % 3)] + ((pixels[i] * inverse) >> 8)));
+        pixels[i] = static_cast<juce::uint8> (
+            std::min (255u, pattern[static_cast<size_t> (i % 3)] + ((pixels[i] * inverse) >> 8)));
 }
 
 } // namespace
@@ -311,7 +312,8 @@ void GrCurveRaster::Envelope::append (Piece p)
         auto& last = pieces.back();
         const auto low = std::min (slopeLow, p.slope), high = std::max (slopeHigh, p.slope);
         // A chain whose slopes differ by at most d over a length L stays within L × d / 4 of its chord.
-        if (p.x0 == last.x1 && std::abs (p.y0 - last.y1) < 1.0e-4f && (p.x1 - last.x0) * (high - low) < joinTolerance * 4.0f)
+        if (p.x0 == last.x1 && std::abs (p.y0 - last.y1) < 1.0e-4f
+            && (p.x1 - last.x0) * (high - low) < joinTolerance * 4.0f)
         {
             last = piece (last.x0, last.y0, p.x1, p.y1);
             slopeLow = low;
@@ -394,7 +396,8 @@ void GrCurveRaster::buildOutline (StrokeState& state, float halfWidth, float yOf
         bottom.add (piece);
     };
 
-    const auto chordAngle = std::max (jointChordAngle, 2.0f * std::acos (std::max (0.0f, 1.0f - maxChordBulge / halfWidth)));
+    const auto chordAngle = std::max (jointChordAngle,
+                                      2.0f * std::acos (std::max (0.0f, 1.0f - maxChordBulge / halfWidth)));
     const auto chordCos = std::cos (chordAngle), chordSin = std::sin (chordAngle);
 
     cap (segments.front().a + shift, segments.front().normal);
@@ -489,7 +492,6 @@ void GrCurveRaster::prepareStrokes (const std::vector<Stroke>& strokes, const Sh
     area.prepare (height);
 }
 
-
 //==============================================================================
 forcedinline float GrCurveRaster::shareBelow (int y, float lo, float hi)
 {
@@ -582,7 +584,7 @@ float GrCurveRaster::coverArea (int x, size_t& next)
     return area.add (areaEdge.pieces, next, x);
 }
 
-template <typename Blend>
+template<typename Blend>
 void GrCurveRaster::forEachStrokeRow (StrokeState& state, int x, int height, Blend&& blend)
 {
     auto& above = state.above;
@@ -924,7 +926,8 @@ void GrCurveRaster::drawBelow (Target& target, const Polyline& curve, const juce
             for (int x = 0; x < width; ++x)
             {
                 const auto c = static_cast<size_t> (x);
-                const auto* source = (inside != nullptr && y >= areaEnd[c] && areaLevel[c] == 255 ? inside : outside) + x * 3;
+                const auto* source = (inside != nullptr && y >= areaEnd[c] && areaLevel[c] == 255 ? inside : outside)
+                                     + x * 3;
                 std::memcpy (p + x * 3, source, 3);
             }
         }
@@ -951,7 +954,8 @@ void GrCurveRaster::drawBelow (Target& target, const Polyline& curve, const juce
         }
         const auto* shadowColumn = shadowAlpha + x;
         for (auto& state : strokeStates)
-            forEachStrokeRow (state, x, height, [&] (int y, int level)
+            forEachStrokeRow (state, x, height,
+                              [&] (int y, int level)
                               { blendAt (base + y * stride, state.shaded[shadowColumn[y * width]], level); });
     }
 
@@ -960,7 +964,10 @@ void GrCurveRaster::drawBelow (Target& target, const Polyline& curve, const juce
         return;
     const ShadedPaint paint (bandColour.getPixelARGB(), target.shadow.shadowColour);
     const auto overlap = [] (float start, float end, int cell)
-    { return std::max (0.0f, std::min (end, static_cast<float> (cell + 1)) - std::max (start, static_cast<float> (cell))); };
+    {
+        return std::max (0.0f,
+                         std::min (end, static_cast<float> (cell + 1)) - std::max (start, static_cast<float> (cell)));
+    };
     const auto firstRow = std::max (0, floorToInt (band.getY()));
     const auto lastRow = std::min (height - 1, floorToInt (band.getBottom() - 1.0e-6f));
     const auto firstColumn = std::max (0, floorToInt (band.getX()));

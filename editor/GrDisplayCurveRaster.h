@@ -89,7 +89,7 @@ private:
     class Envelope
     {
     public:
-        explicit Envelope (bool keepsTop) : top (keepsTop) {}
+        explicit Envelope (bool keepsTop) : top (keepsTop) { }
         void clear()
         {
             pieces.clear();
@@ -157,7 +157,7 @@ private:
     public:
         void reset (int columns);
         void add (int column);
-        template <typename Fn>
+        template<typename Fn>
         void forEachRun (Fn&& fn) const
         {
             for (const auto start : starts)
@@ -188,7 +188,7 @@ private:
     // Calls blend (row, level) for every row of the image in one column that a stroke covers, top
     // down: the rows its top side crosses, the solid rows between the sides, the rows its bottom
     // side crosses.
-    template <typename Blend>
+    template<typename Blend>
     static void forEachStrokeRow (StrokeState& state, int x, int height, Blend&& blend);
 
     Envelope areaEdge { true }; // the curve itself, as the boundary of an area

@@ -181,12 +181,11 @@ void GrDisplay::drawCornerShade (juce::Graphics& g, juce::Rectangle<float> area,
     for (const auto corner : { area.getTopLeft(), area.getTopRight(), area.getBottomLeft(), area.getBottomRight() })
     {
         const auto reach = corner + (centre - corner) * 0.4f;
-        g.setGradientFill (gradientOf (corner, reach, true,
-                                       { { 0.0, black, k }, { 0.4, black, 0.42f * k }, { 0.7, black, 0.12f * k },
-                                         { 1.0, black, 0.0f } }));
-        g.fillRect (juce::Rectangle<float> (0.8f * halfDiagonal, 0.8f * halfDiagonal)
-                        .withCentre (corner)
-                        .getIntersection (area));
+        g.setGradientFill (gradientOf (
+            corner, reach, true,
+            { { 0.0, black, k }, { 0.4, black, 0.42f * k }, { 0.7, black, 0.12f * k }, { 1.0, black, 0.0f } }));
+        g.fillRect (
+            juce::Rectangle<float> (0.8f * halfDiagonal, 0.8f * halfDiagonal).withCentre (corner).getIntersection (area));
     }
 }
 } // namespace compui

@@ -33,11 +33,11 @@ juce::PathStrokeType stroke (float width, juce::PathStrokeType::EndCapStyle ends
 
 // Strokes a long curve with the clip held to the area it covers, which keeps the renderer's
 // scan-line table to those rows.
-void strokeCurve (juce::Graphics& g, const juce::Path& curve, float width,
-                  const juce::AffineTransform& transform = {})
+void strokeCurve (juce::Graphics& g, const juce::Path& curve, float width, const juce::AffineTransform& transform = {})
 {
     const juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (curve.getBoundsTransformed (transform).expanded (width * 0.5f + 2.0f).getSmallestIntegerContainer());
+    g.reduceClipRegion (
+        curve.getBoundsTransformed (transform).expanded (width * 0.5f + 2.0f).getSmallestIntegerContainer());
     g.strokePath (curve, stroke (width), transform);
 }
 
@@ -206,7 +206,8 @@ void GrDisplay::drawDialShadow (juce::Graphics& g)
         return;
 
     juce::ColourGradient shade (panelBase.withAlpha (shadowCentreAlpha), centre,
-                                panelBase.withAlpha (static_cast<juce::uint8> (0)), centre.translated (radius, 0.0f), true);
+                                panelBase.withAlpha (static_cast<juce::uint8> (0)), centre.translated (radius, 0.0f),
+                                true);
     shade.addColour (shadowMiddlePosition, panelBase.withAlpha (shadowMiddleAlpha));
     g.setGradientFill (shade);
     g.fillEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre));
@@ -305,7 +306,8 @@ void GrDisplay::drawThresholdLabel (juce::Graphics& g, bool underCachedShadow)
     const auto labelColour = alpha (shownAccent(), std::min (0.75f * k, 1.0f) * glow);
     // Text keeps its exact placement only in a plain colour, so over the cached shadow the label
     // takes the shadowed paint only where the shadow reaches it.
-    g.setFillType (underCachedShadow && isInDialShadow (label) ? underShadow (labelColour) : juce::FillType (labelColour));
+    g.setFillType (underCachedShadow && isInDialShadow (label) ? underShadow (labelColour)
+                                                               : juce::FillType (labelColour));
     g.setFont (rarozed::glass::kitFontKerned (8.4f * s, 0.14f, false));
     g.drawText ("THR", label, juce::Justification::centredRight, false);
 }

@@ -22,25 +22,37 @@ constexpr float inputReachPx = 5.0f;
 constexpr float reductionReachAbovePx = 4.0f;
 constexpr float reductionReachBelowPx = 2.4f + 2.5f + 3.0f;
 
-bool movedOnScreen (float a, float b, float lever) { return std::abs (a - b) * lever > unmovedPx; }
+bool movedOnScreen (float a, float b, float lever)
+{
+    return std::abs (a - b) * lever > unmovedPx;
+}
 } // namespace
 
 GrDisplay::ShownDial GrDisplay::currentDial() const
 {
     const auto needle = shownNeedleDb();
-    return { needleAngle (needle), dialFraction (needle) > 0.004f, needleAngle (model.getPeakHoldDb()), model.getPeakHoldDb() > 0.05f,
-             formatReadout (needle) };
+    return { needleAngle (needle), dialFraction (needle) > 0.004f, needleAngle (model.getPeakHoldDb()),
+             model.getPeakHoldDb() > 0.05f, formatReadout (needle) };
 }
 
 GrDisplay::ShownLook GrDisplay::currentLook() const
 {
-    return { getWidth(), getHeight(), glow, bypassed, accent.getARGB(), accentLight.getARGB(), threshold,
-             isLineOnScale(), hovering || dragging, model.getSampleCount() >= 3 };
+    return { getWidth(),
+             getHeight(),
+             glow,
+             bypassed,
+             accent.getARGB(),
+             accentLight.getARGB(),
+             threshold,
+             isLineOnScale(),
+             hovering || dragging,
+             model.getSampleCount() >= 3 };
 }
 
 float GrDisplay::reductionFillDepth() const
 {
-    return std::max (juce::jlimit (0.0f, 24.0f, model.getPeakHoldDb()) * 0.36f * static_cast<float> (getHeight()) / 24.0f, 26.0f);
+    return std::max (
+        juce::jlimit (0.0f, 24.0f, model.getPeakHoldDb()) * 0.36f * static_cast<float> (getHeight()) / 24.0f, 26.0f);
 }
 
 // The dial with its scale labels, needle, peak hold, readout and status line.
@@ -51,8 +63,9 @@ juce::Rectangle<float> GrDisplay::dialArea() const
     const auto statusBottom = gaugeCentreY - 0.3f * gaugeRadius + 28.0f * s + 12.0f * s + 4.0f;
     const juce::Rectangle<float> dial (gaugeCentreX - reach, gaugeCentreY - reach, 2.0f * reach,
                                        reach + std::max (10.0f, statusBottom - gaugeCentreY));
-    return dial.getUnion (juce::Rectangle<float> (gaugeCentreX - 152.0f * s, gaugeCentreY - 0.3f * gaugeRadius - 30.0f * s,
-                                                  304.0f * s, statusBottom - (gaugeCentreY - 0.3f * gaugeRadius - 30.0f * s)));
+    return dial.getUnion (juce::Rectangle<float> (gaugeCentreX - 152.0f * s,
+                                                  gaugeCentreY - 0.3f * gaugeRadius - 30.0f * s, 304.0f * s,
+                                                  statusBottom - (gaugeCentreY - 0.3f * gaugeRadius - 30.0f * s)));
 }
 
 // Where one curve's drawing changed since it was last shown; the shown points there become the

@@ -142,8 +142,9 @@ void GrDisplay::composeCurves()
     GrCurveRaster::flatten (grCurve, toPixels, reductionPoints);
 
     // The reduction area's gradient, row by row, exactly as the renderer computes it.
-    const auto reductionRows = std::min (reductionFillColumn.getHeight(),
-                                         static_cast<int> (std::ceil ((0.36f * static_cast<float> (getHeight()) + 2.0f) * s)));
+    const auto reductionRows = std::min (
+        reductionFillColumn.getHeight(),
+        static_cast<int> (std::ceil ((0.36f * static_cast<float> (getHeight()) + 2.0f) * s)));
     reductionFillColumn.clear (reductionFillColumn.getBounds());
     {
         juce::Graphics g (reductionFillColumn);
@@ -155,7 +156,8 @@ void GrDisplay::composeCurves()
     {
         const juce::Image::BitmapData column (reductionFillColumn, juce::Image::BitmapData::readOnly);
         for (int y = 0; y < reductionRows; ++y)
-            reductionFillRows[static_cast<size_t> (y)] = *reinterpret_cast<const juce::PixelARGB*> (column.getPixelPointer (0, y));
+            reductionFillRows[static_cast<size_t> (y)] = *reinterpret_cast<const juce::PixelARGB*> (
+                column.getPixelPointer (0, y));
     }
 
     juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::readWrite);

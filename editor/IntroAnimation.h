@@ -13,7 +13,12 @@ struct IntroTiming
 };
 
 // 0 finished, 1 armed (everything hidden), 2 running.
-enum IntroState : int { introFinished = 0, introArmed = 1, introRunning = 2 };
+enum IntroState : int
+{
+    introFinished = 0,
+    introArmed = 1,
+    introRunning = 2
+};
 
 struct Reveal
 {

@@ -52,7 +52,8 @@ double travelForFactor (double factor, double logSpan)
 
 FeelSettings makeTimeFeel (float shortest, float longest)
 {
-    const auto logSpan = shortest < longest ? std::log (static_cast<double> (longest) / static_cast<double> (shortest)) : 0.0;
+    const auto logSpan = shortest < longest ? std::log (static_cast<double> (longest) / static_cast<double> (shortest))
+                                            : 0.0;
     auto feel = plainFeel (5.0, 1.0);
     if (logSpan > 0.0)
     {
@@ -81,17 +82,28 @@ FeelSettings makeLineFeel (double resetValue)
 
 FeelSettings makeKnobFeel (const juce::String& parameterId, int mode)
 {
-    if (parameterId == ParamIds::input)         return decibelFeel (0.5);
-    if (parameterId == ParamIds::threshold)     return decibelFeel (1.0);
-    if (parameterId == ParamIds::peakReduction) return plainFeel (5.0, 1.0);
-    if (parameterId == ParamIds::ratio)         return knobFeel (ratioGrid, 1.12, 1.025, 1.0, 0.0, 0.0);
-    if (parameterId == ParamIds::knee)          return decibelFeel (1.0);
-    if (parameterId == ParamIds::attack)        return makeAttackFeel (mode);
-    if (parameterId == ParamIds::release)       return makeReleaseFeel (mode);
-    if (parameterId == ParamIds::mix)           return plainFeel (5.0, 1.0);
-    if (parameterId == ParamIds::output)        return decibelFeel (0.5);
-    if (parameterId == ParamIds::scHpf)         return plainFeel (10.0, 1.0);
-    if (parameterId == ParamIds::link)          return plainFeel (5.0, 1.0);
+    if (parameterId == ParamIds::input)
+        return decibelFeel (0.5);
+    if (parameterId == ParamIds::threshold)
+        return decibelFeel (1.0);
+    if (parameterId == ParamIds::peakReduction)
+        return plainFeel (5.0, 1.0);
+    if (parameterId == ParamIds::ratio)
+        return knobFeel (ratioGrid, 1.12, 1.025, 1.0, 0.0, 0.0);
+    if (parameterId == ParamIds::knee)
+        return decibelFeel (1.0);
+    if (parameterId == ParamIds::attack)
+        return makeAttackFeel (mode);
+    if (parameterId == ParamIds::release)
+        return makeReleaseFeel (mode);
+    if (parameterId == ParamIds::mix)
+        return plainFeel (5.0, 1.0);
+    if (parameterId == ParamIds::output)
+        return decibelFeel (0.5);
+    if (parameterId == ParamIds::scHpf)
+        return plainFeel (10.0, 1.0);
+    if (parameterId == ParamIds::link)
+        return plainFeel (5.0, 1.0);
     return {};
 }
 } // namespace compui

@@ -21,10 +21,21 @@ juce::String help (const char* label, const juce::String& description)
     return makeHelpText (juce::String::fromUTF8 (label), description);
 }
 
-juce::String enDash() { return juce::String::charToString (static_cast<juce::juce_wchar> (0x2013)); }
-juce::String times() { return juce::String::charToString (static_cast<juce::juce_wchar> (0x00d7)); }
+juce::String enDash()
+{
+    return juce::String::charToString (static_cast<juce::juce_wchar> (0x2013));
+}
+juce::String times()
+{
+    return juce::String::charToString (static_cast<juce::juce_wchar> (0x00d7));
+}
 
-enum class TimeUnit { microseconds, milliseconds, seconds };
+enum class TimeUnit
+{
+    microseconds,
+    milliseconds,
+    seconds
+};
 
 TimeUnit unitOf (float seconds)
 {
@@ -40,7 +51,7 @@ juce::String unitName (TimeUnit unit)
         case TimeUnit::microseconds: return juce::String::charToString (static_cast<juce::juce_wchar> (0x00b5)) + "s";
         case TimeUnit::milliseconds: return "ms";
         case TimeUnit::seconds:
-        default:                     return "s";
+        default: return "s";
     }
 }
 
@@ -64,7 +75,7 @@ juce::String timeText (float seconds, TimeUnit unit)
         case TimeUnit::microseconds: return shortNumber (t * 1000000.0);
         case TimeUnit::milliseconds: return shortNumber (t * 1000.0);
         case TimeUnit::seconds:
-        default:                     return shortNumber (t);
+        default: return shortNumber (t);
     }
 }
 
@@ -78,11 +89,11 @@ juce::String characterName (CompressorMode mode)
 {
     switch (mode)
     {
-        case CompressorMode::Fet:   return "FET";
-        case CompressorMode::Opto:  return "OPTO";
-        case CompressorMode::Tube:  return "TUBE";
+        case CompressorMode::Fet: return "FET";
+        case CompressorMode::Opto: return "OPTO";
+        case CompressorMode::Tube: return "TUBE";
         case CompressorMode::Clean:
-        default:                    return "CLEAN";
+        default: return "CLEAN";
     }
 }
 
@@ -132,11 +143,11 @@ juce::Colour modeLightColour (CompressorMode mode)
 {
     switch (mode)
     {
-        case CompressorMode::Opto:  return juce::Colour (0xFFF2C14Eu);
-        case CompressorMode::Tube:  return juce::Colour (0xFFFF9D45u);
+        case CompressorMode::Opto: return juce::Colour (0xFFF2C14Eu);
+        case CompressorMode::Tube: return juce::Colour (0xFFFF9D45u);
         case CompressorMode::Clean: return juce::Colour (0xFF6BD9FFu);
         case CompressorMode::Fet:
-        default:                    return juce::Colour (0xFFFF4A2Bu);
+        default: return juce::Colour (0xFFFF4A2Bu);
     }
 }
 
@@ -182,9 +193,10 @@ juce::String timeRangeText (float shortestSeconds, float longestSeconds)
     const auto longUnit = unitOf (longestSeconds);
     // A span reaching into seconds names each end's unit; shorter spans share the longer end's.
     if (longUnit == TimeUnit::seconds && unitOf (shortestSeconds) != TimeUnit::seconds)
-        return timeText (shortestSeconds, unitOf (shortestSeconds)) + " " + unitName (unitOf (shortestSeconds)) + enDash()
-               + timeText (longestSeconds, longUnit) + " " + unitName (longUnit);
-    return timeText (shortestSeconds, longUnit) + enDash() + timeText (longestSeconds, longUnit) + " " + unitName (longUnit);
+        return timeText (shortestSeconds, unitOf (shortestSeconds)) + " " + unitName (unitOf (shortestSeconds))
+               + enDash() + timeText (longestSeconds, longUnit) + " " + unitName (longUnit);
+    return timeText (shortestSeconds, longUnit) + enDash() + timeText (longestSeconds, longUnit) + " "
+           + unitName (longUnit);
 }
 
 juce::String attackHelpText (CompressorMode mode, bool fetAll)
@@ -200,7 +212,8 @@ juce::String releaseHelpText (CompressorMode mode, bool fetAll)
 juce::String ratioHelpText (CompressorMode mode)
 {
     if (mode == CompressorMode::Tube)
-        return help ("RATIO", "slope of gain reduction above threshold; 1.5–10:1 in TUBE (the knob's ends hold at those limits). Double-click resets");
+        return help ("RATIO", "slope of gain reduction above threshold; 1.5–10:1 in TUBE (the knob's ends hold at "
+                              "those limits). Double-click resets");
     return help ("RATIO", "slope of gain reduction above threshold; 1.1–20:1. Double-click resets");
 }
 
@@ -215,12 +228,14 @@ namespace helpTexts
 {
 juce::String modeSelector()
 {
-    return help ("MODE", "compressor character; FET, OPTO, TUBE or CLEAN remap the controls and the light. Keys 1–4, arrows or wheel step");
+    return help ("MODE", "compressor character; FET, OPTO, TUBE or CLEAN remap the controls and the light. Keys 1–4, "
+                         "arrows or wheel step");
 }
 
 juce::String presets()
 {
-    return help ("PRESETS", "factory starting points and your own saved presets; loading one sets the mode and every control. Save, rename and delete your own from this menu");
+    return help ("PRESETS", "factory starting points and your own saved presets; loading one sets the mode and every "
+                            "control. Save, rename and delete your own from this menu");
 }
 
 juce::String bypass()
@@ -235,12 +250,15 @@ juce::String options()
 
 juce::String thresholdLine()
 {
-    return help ("THRESHOLD", "drag this line to set the threshold; Shift = fine, wheel = 1 dB steps, integer-dB detents");
+    return help ("THRESHOLD",
+                 "drag this line to set the threshold; Shift = fine, wheel = 1 dB steps, integer-dB detents");
 }
 
 juce::String input()
 {
-    return help ("INPUT", "drive into the FET's fixed threshold; more input = more compression and grit. ±24 dB, double-click resets");
+    return help (
+        "INPUT",
+        "drive into the FET's fixed threshold; more input = more compression and grit. ±24 dB, double-click resets");
 }
 
 juce::String threshold()
@@ -250,7 +268,8 @@ juce::String threshold()
 
 juce::String peakReduction()
 {
-    return help ("PEAK REDUCTION", "drive into the opto detector; the cell releases slower the harder it works. 0–100 %");
+    return help ("PEAK REDUCTION",
+                 "drive into the opto detector; the cell releases slower the harder it works. 0–100 %");
 }
 
 juce::String knee()
@@ -265,7 +284,8 @@ juce::String mix()
 
 juce::String ratioSelector()
 {
-    return help ("RATIO", "FET compression ratio; ALL = every button in at once, the classic slam. Arrows or wheel step");
+    return help ("RATIO",
+                 "FET compression ratio; ALL = every button in at once, the classic slam. Arrows or wheel step");
 }
 
 juce::String scHpf()

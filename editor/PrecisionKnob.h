@@ -45,8 +45,8 @@ public:
 
     // A missing parameter leaves the knob unbound: the slider then moves without effect and the
     // value box takes no input.
-    PrecisionKnob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, const juce::String& title,
-                   double defaultValue, rarozed::ui::FeelSettings feel, bool utility);
+    PrecisionKnob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
+                   const juce::String& title, double defaultValue, rarozed::ui::FeelSettings feel, bool utility);
     ~PrecisionKnob() override;
 
     // Called whenever the user starts an edit on the slider or the value box.

@@ -50,25 +50,26 @@ bool RunCodedImage::drawDirect (juce::Graphics& g, const juce::Image& image, juc
         return false;
 
     const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
-    return visitTargetRows (g, image.getBounds() + position,
-                            [&] (juce::uint8* pixels, juce::Image::PixelFormat format, int x, int y, int width)
-    {
-        const auto row = static_cast<size_t> (y - position.y);
-        const auto from = x - position.x, to = from + width;
-        const auto bytesPerPixel = format == juce::Image::ARGB ? 4 : 3;
-        const auto first = runs.begin() + static_cast<std::ptrdiff_t> (rowStart[row]);
-        const auto last = runs.begin() + static_cast<std::ptrdiff_t> (rowStart[row + 1]);
-        for (auto run = std::upper_bound (first, last, from, [] (int value, const Run& r) { return value < r.to; });
-             run != last && run->from < to; ++run)
+    return visitTargetRows (
+        g, image.getBounds() + position,
+        [&] (juce::uint8* pixels, juce::Image::PixelFormat format, int x, int y, int width)
         {
-            const auto start = std::max (run->from, from), end = std::min (run->to, to);
-            auto* target = pixels + (start - from) * bytesPerPixel;
-            const auto* sourcePixels = source.getPixelPointer (start, static_cast<int> (row));
-            if (run->kind == Kind::opaque && format == juce::Image::ARGB)
-                std::memcpy (target, sourcePixels, static_cast<size_t> (end - start) * 4);
-            else
-                blendRow (target, format, sourcePixels, juce::Image::ARGB, end - start);
-        }
-    });
+            const auto row = static_cast<size_t> (y - position.y);
+            const auto from = x - position.x, to = from + width;
+            const auto bytesPerPixel = format == juce::Image::ARGB ? 4 : 3;
+            const auto first = runs.begin() + static_cast<std::ptrdiff_t> (rowStart[row]);
+            const auto last = runs.begin() + static_cast<std::ptrdiff_t> (rowStart[row + 1]);
+            for (auto run = std::upper_bound (first, last, from, [] (int value, const Run&r) { return value < r.to; });
+                 run != last && run->from < to; ++run)
+            {
+                const auto start = std::max (run->from, from), end = std::min (run->to, to);
+                auto* target = pixels + (start - from) * bytesPerPixel;
+                const auto* sourcePixels = source.getPixelPointer (start, static_cast<int> (row));
+                if (run->kind == Kind::opaque && format == juce::Image::ARGB)
+                    std::memcpy (target, sourcePixels, static_cast<size_t> (end - start) * 4);
+                else
+                    blendRow (target, format, sourcePixels, juce::Image::ARGB, end - start);
+            }
+        });
 }
 } // namespace compui

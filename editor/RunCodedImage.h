@@ -23,16 +23,20 @@ public:
     bool drawDirect (juce::Graphics& g, const juce::Image& image, juce::Point<int> position) const;
 
 private:
-    enum class Kind : juce::uint8 { partial, opaque };
+    enum class Kind : juce::uint8
+    {
+        partial,
+        opaque
+    };
     struct Run
     {
         int from, to; // columns; transparent pixels lie outside every run
         Kind kind;
     };
 
-    std::vector<Run> runs;           // by row, then by column
-    std::vector<size_t> rowStart;    // a row's first run; one entry more than rows
-    juce::Rectangle<int> scanned;    // the image's bounds when scanned
-    bool opaqueFormat = false;       // no alpha: one opaque run per row
+    std::vector<Run> runs;        // by row, then by column
+    std::vector<size_t> rowStart; // a row's first run; one entry more than rows
+    juce::Rectangle<int> scanned; // the image's bounds when scanned
+    bool opaqueFormat = false;    // no alpha: one opaque run per row
 };
 } // namespace compui

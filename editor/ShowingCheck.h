@@ -11,7 +11,7 @@ namespace compui
 class ShowingCheck
 {
 public:
-    explicit ShowingCheck (juce::Component& componentToWatch) : component (componentToWatch) {}
+    explicit ShowingCheck (juce::Component& componentToWatch) : component (componentToWatch) { }
 
     bool isShowing();
 

@@ -67,7 +67,8 @@ UpdateNotice::UpdateNotice (const juce::String& productCode, const juce::String&
 
     indicator.setToggleState (true, juce::dontSendNotification);
     indicator.setTooltip ("A newer version is available; click for details");
-    indicator.onClick = [this] {
+    indicator.onClick = [this]
+    {
         noticeOpen = ! noticeOpen;
         refresh();
     };

@@ -38,11 +38,20 @@ LiveModeValues LiveModeValues::of (const juce::AudioProcessorValueTreeState& sta
              state.getRawParameterValue (ParamIds::autoRelease) };
 }
 
-int LiveModeValues::modeIndex() const noexcept { return truncated (mode, CompressorMode::Clean); }
+int LiveModeValues::modeIndex() const noexcept
+{
+    return truncated (mode, CompressorMode::Clean);
+}
 
-int LiveModeValues::fetRatioIndex() const noexcept { return truncated (fetRatio, FetRatio::Ratio4); }
+int LiveModeValues::fetRatioIndex() const noexcept
+{
+    return truncated (fetRatio, FetRatio::Ratio4);
+}
 
-bool LiveModeValues::autoReleaseOn() const noexcept { return autoRelease != nullptr && autoRelease->load() > 0.5f; }
+bool LiveModeValues::autoReleaseOn() const noexcept
+{
+    return autoRelease != nullptr && autoRelease->load() > 0.5f;
+}
 
 juce::String withDecimals (double value, int decimals)
 {
@@ -62,11 +71,20 @@ juce::String formatDecibels (float decibels)
     return withDecimals (decibels, 1) + " dB";
 }
 
-std::optional<float> parseDecibels (const juce::String& text) { return parseFloatValue (text, "dB"); }
+std::optional<float> parseDecibels (const juce::String& text)
+{
+    return parseFloatValue (text, "dB");
+}
 
-juce::String formatThresholdEntry (float decibels) { return withDecimals (decibels, 1) + " dB"; }
+juce::String formatThresholdEntry (float decibels)
+{
+    return withDecimals (decibels, 1) + " dB";
+}
 
-std::optional<float> parseThresholdEntry (const juce::String& text) { return parseFloatValue (text, "dB"); }
+std::optional<float> parseThresholdEntry (const juce::String& text)
+{
+    return parseFloatValue (text, "dB");
+}
 
 juce::String formatPercent (float percent)
 {
@@ -76,7 +94,10 @@ juce::String formatPercent (float percent)
     return withDecimals (percent, 1) + " %";
 }
 
-std::optional<float> parsePercent (const juce::String& text) { return parseFloatValue (text, "%"); }
+std::optional<float> parsePercent (const juce::String& text)
+{
+    return parseFloatValue (text, "%");
+}
 
 juce::String formatRatio (float ratio, int mode)
 {
@@ -179,13 +200,25 @@ std::optional<float> parseRelease (const juce::String& text, int mode, int fetRa
     return parseTimeEntry (text, releaseTimeSeconds, mode, fetRatio);
 }
 
-TextConverters decibelTexts() { return { formatDecibels, parseDecibels }; }
+TextConverters decibelTexts()
+{
+    return { formatDecibels, parseDecibels };
+}
 
-TextConverters thresholdEntryTexts() { return { formatThresholdEntry, parseThresholdEntry }; }
+TextConverters thresholdEntryTexts()
+{
+    return { formatThresholdEntry, parseThresholdEntry };
+}
 
-TextConverters percentTexts() { return { formatPercent, parsePercent }; }
+TextConverters percentTexts()
+{
+    return { formatPercent, parsePercent };
+}
 
-TextConverters scHpfTexts() { return { formatScHpf, parseScHpf }; }
+TextConverters scHpfTexts()
+{
+    return { formatScHpf, parseScHpf };
+}
 
 TextConverters ratioTexts (LiveModeValues live)
 {

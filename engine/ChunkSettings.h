@@ -10,12 +10,12 @@ struct ChunkSettings
 {
     DetectorSettings detector;
     CharacterGainComputer gainComputer;
-    float levelOffsetDb = 0.0f;    // Opto's "peakReduction" lift of the detected level
-    bool fetAll = false;           // FET with "fetRatio" at "ALL"
-    bool filterOn = false;         // sidechain high-pass active
-    float filterCutoffHz = 20.0f;  // meaningful only while filterOn
+    float levelOffsetDb = 0.0f;   // Opto's "peakReduction" lift of the detected level
+    bool fetAll = false;          // FET with "fetRatio" at "ALL"
+    bool filterOn = false;        // sidechain high-pass active
+    float filterCutoffHz = 20.0f; // meaningful only while filterOn
     float makeUpDb = 0.0f;
-    float linkAmount = 1.0f;       // 0 = independent channels, 1 = fully linked
+    float linkAmount = 1.0f; // 0 = independent channels, 1 = fully linked
 
     static ChunkSettings fromSnapshot (const ParamSnapshot& params) noexcept;
 };

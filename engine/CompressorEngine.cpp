@@ -128,11 +128,11 @@ void CompressorEngine::process (juce::AudioBuffer<float>& main, juce::AudioBuffe
 
     // Published once, so that a reader never sees one chunk of a block as the block.
     blockMeters.publish (metersOf (inPeak, inSquares, outPeak, outSquares,
-                              std::max (1.0, static_cast<double> (numChannels) * numSamples), reduction));
+                                   std::max (1.0, static_cast<double> (numChannels) * numSamples), reduction));
 }
 
-MeterReadings CompressorEngine::metersOf (float inPeak, double inSquares, float outPeak, double outSquares, double count,
-                                          float reduction) noexcept
+MeterReadings CompressorEngine::metersOf (float inPeak, double inSquares, float outPeak, double outSquares,
+                                          double count, float reduction) noexcept
 {
     return { meterDb (inPeak), meterDb (std::sqrt (inSquares / count)), meterDb (outPeak),
              meterDb (std::sqrt (outSquares / count)), reduction };
@@ -153,8 +153,8 @@ void CompressorEngine::applyChunkSettings (const ChunkSettings& settings, const 
     bypassMix.setTargetValue (params.bypass ? 0.0f : 1.0f);
 }
 
-MeterReadings CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* sidechain,
-                                              const ParamSnapshot& params)
+MeterReadings CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk,
+                                              const juce::AudioBuffer<float>* sidechain, const ParamSnapshot& params)
 {
     const int n = chunk.getNumSamples();
     const int numChannels = std::min (chunk.getNumChannels(), 2);
@@ -190,8 +190,10 @@ MeterReadings CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, c
         {
             switch (chosen)
             {
-                case SampleLoop::fused:     runSamplesFused<mode, channels> (io, settings, params.input, meters); break;
-                case SampleLoop::baseline:  runSamplesBaseline<mode, channels> (io, settings, params.input, meters); break;
+                case SampleLoop::fused: runSamplesFused<mode, channels> (io, settings, params.input, meters); break;
+                case SampleLoop::baseline:
+                    runSamplesBaseline<mode, channels> (io, settings, params.input, meters);
+                    break;
             }
         };
         if (numChannels == 2)
@@ -202,13 +204,13 @@ MeterReadings CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, c
 
     switch (params.mode)
     {
-        case CompressorMode::Fet:   run.template operator()<CompressorMode::Fet>(); break;
-        case CompressorMode::Opto:  run.template operator()<CompressorMode::Opto>(); break;
-        case CompressorMode::Tube:  run.template operator()<CompressorMode::Tube>(); break;
+        case CompressorMode::Fet: run.template operator()<CompressorMode::Fet>(); break;
+        case CompressorMode::Opto: run.template operator()<CompressorMode::Opto>(); break;
+        case CompressorMode::Tube: run.template operator()<CompressorMode::Tube>(); break;
         // A mode outside the four (the plug-in's choice never gives one) has a flat curve and no
         // colour: Clean's loop leaves such a sound as it is.
         case CompressorMode::Clean:
-        default:                    run.template operator()<CompressorMode::Clean>(); break;
+        default: run.template operator()<CompressorMode::Clean>(); break;
     }
 
     // The level meters take whole channels, away from the sample loop.
@@ -226,22 +228,23 @@ MeterReadings CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk, c
 // marked so), so that the loop's state stays in registers and the fused builds fuse the
 // multiplications and additions of the inlined helpers too (this file is compiled with
 // -ffp-contract=fast, which changes nothing where the processor has no fused multiply-add).
-template <int mode, int channels>
-[[gnu::flatten]] void CompressorEngine::runSamplesBaseline (const ChunkIo& io, const ChunkSettings& settings, float inputDb,
-                                                            ChunkMeters& meters)
+template<int mode, int channels>
+[[gnu::flatten]] void CompressorEngine::runSamplesBaseline (const ChunkIo& io, const ChunkSettings& settings,
+                                                            float inputDb, ChunkMeters& meters)
 {
     runSamples<mode, channels, false> (io, settings, inputDb, meters);
 }
 
-template <int mode, int channels>
-[[gnu::flatten, gnu::target ("avx2,fma")]] void CompressorEngine::runSamplesFused (const ChunkIo& io, const ChunkSettings& settings,
-                                                                                  float inputDb, ChunkMeters& meters)
+template<int mode, int channels>
+[[gnu::flatten, gnu::target ("avx2,fma")]] void
+CompressorEngine::runSamplesFused (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters)
 {
     runSamples<mode, channels, true> (io, settings, inputDb, meters);
 }
 
-template <int mode, int channels, bool byEighths>
-[[gnu::always_inline]] inline void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters)
+template<int mode, int channels, bool byEighths>
+[[gnu::always_inline]] inline void CompressorEngine::runSamples (const ChunkIo& io, const ChunkSettings& settings,
+                                                                 float inputDb, ChunkMeters& meters)
 {
     using namespace lanes;
     constexpr bool feedback = mode != CompressorMode::Clean;
@@ -277,7 +280,8 @@ template <int mode, int channels, bool byEighths>
     // and written back after the chunk.
     constexpr int second = channels - 1;
     auto detector = DetectorLanes::load (detectors[0], detectors[second], detectors[2]);
-    Float4 previousChange = make (channelGainReductionDb[0], channelGainReductionDb[second], linkedGainReductionDb, linkedGainReductionDb);
+    Float4 previousChange = make (channelGainReductionDb[0], channelGainReductionDb[second], linkedGainReductionDb,
+                                  linkedGainReductionDb);
     Float4 previousWet = make (lastWetSample[0], lastWetSample[second], 0.0f, 0.0f);
     auto inputRamp = inputGain, outputRamp = outputGain, mixRamp = mixAmount, bypassRamp = bypassMix;
     auto filter = sidechainFilter;
@@ -292,11 +296,13 @@ template <int mode, int channels, bool byEighths>
     };
 
     // While no ramp runs, the four gains stay at their targets for the whole chunk.
-    const bool ramping = inputRamp.isSmoothing() || outputRamp.isSmoothing() || mixRamp.isSmoothing() || bypassRamp.isSmoothing();
+    const bool ramping = inputRamp.isSmoothing() || outputRamp.isSmoothing() || mixRamp.isSmoothing()
+                         || bypassRamp.isSmoothing();
     Frame steady;
     steady.inputDb = steady.listen = steady.level = splat (0.0f);
     const Float4 inputTarget = splat (inputRamp.getTargetValue());
-    const bool fullyWet = ! ramping && ! io.listen && mixRamp.getTargetValue() == 1.0f && bypassRamp.getTargetValue() == 1.0f;
+    const bool fullyWet = ! ramping && ! io.listen && mixRamp.getTargetValue() == 1.0f
+                          && bypassRamp.getTargetValue() == 1.0f;
     steady.output = splat (outputRamp.getTargetValue());
     steady.mix = splat (mixRamp.getTargetValue());
     steady.processing = splat (bypassRamp.getTargetValue());
@@ -305,7 +311,7 @@ template <int mode, int channels, bool byEighths>
 
     // A source's level in dB, lifted by J and held to -100..+40 dB; a source that is not finite
     // counts as silence.
-    const auto heldLevel = [&] (Float4 source) __attribute__ ((always_inline))
+    const auto heldLevel = [&](Float4 source) __attribute__ ((always_inline))
     {
         const Float4 magnitude = abs (source);
         // The table form where the level waits on the previous wet sample; a feed-forward
@@ -327,7 +333,7 @@ template <int mode, int channels, bool byEighths>
 
     // The linked path detects the louder channel, in one step: each lane of (L, R, L, R) with the
     // lane of (L, R, R, L) leaves L and R in lanes 0 and 1 and the louder in 2 and 3.
-    const auto linkedLevel = [] (Float4 level) __attribute__ ((always_inline))
+    const auto linkedLevel = [](Float4 level) __attribute__ ((always_inline))
     {
         return max (lowOf (level, level), pairThenSwapped (level));
     };
@@ -349,7 +355,8 @@ template <int mode, int channels, bool byEighths>
             float* levels = dryLevelBuffer.getWritePointer (c);
             int s = 0;
             for (; s + 4 <= n; s += 4)
-                _mm_storeu_ps (levels + s, fastmath::decibelsFromMagnitude (abs (Float4 { _mm_loadu_ps (io.dry[c] + s) })).v);
+                _mm_storeu_ps (levels + s,
+                               fastmath::decibelsFromMagnitude (abs (Float4 { _mm_loadu_ps (io.dry[c] + s) })).v);
             for (; s < n; ++s)
                 levels[s] = fastmath::decibelsFromMagnitude (std::abs (io.dry[c][s]));
         }
@@ -367,7 +374,7 @@ template <int mode, int channels, bool byEighths>
     // The four gains of the sample, the dry sample and the input after the input gain. Where the
     // level of the previous wet sample comes from the previous sample's colour, the input's own
     // level, from the dry level and the input gain.
-    const auto gainsAndInput = [&] (int s) __attribute__ ((always_inline))
+    const auto gainsAndInput = [&](int s) __attribute__ ((always_inline))
     {
         Frame f = steady;
         Float4 t = inputTarget;
@@ -391,7 +398,7 @@ template <int mode, int channels, bool byEighths>
     // filter, and its level on every path. The key, or a huge input after the input gain, can be
     // infinite or NaN and is kept from the filter; a wet sample is bounded by its curve.
     // (modestFilter: the filter takes a coloured wet sample with a modest state, and cannot overflow.)
-    const auto detectorLevel = [&] (int s, Frame f, auto modestFilter) __attribute__ ((always_inline))
+    const auto detectorLevel = [&](int s, Frame f, auto modestFilter) __attribute__ ((always_inline))
     {
         const bool bounded = feedback && ! useKey;
         Float4 source = useKey ? loadPair (key0 + s, key1 + s) : (feedback ? previousWet : f.input);
@@ -425,12 +432,15 @@ template <int mode, int channels, bool byEighths>
     };
 
     // Full link is the common case; 0 x own + 1 x linked is exactly the linked change.
-    const auto linked = [&] (Float4 x) __attribute__ ((always_inline)) { return fullLink ? broadcast2 (x) : ownShare * x + link * broadcast2 (x); };
+    const auto linked = [&](Float4 x) __attribute__ ((always_inline))
+    {
+        return fullLink ? broadcast2 (x) : ownShare * x + link * broadcast2 (x);
+    };
 
     // Every path's envelope and gain change by the character's curve; the channels blend theirs with
     // the linked one. A feedback character takes the gain as a power of two from the curve, which
     // has it ready at once; a feed-forward one, with no chain to shorten, from the change in dB.
-    const auto gainChange = [&] (const Frame& f) __attribute__ ((always_inline))
+    const auto gainChange = [&](const Frame& f) __attribute__ ((always_inline))
     {
         const Float4 overOnset = detector.template step<opto> (f.level, previousChange, curve.kneeOnset);
         const GainChangeLanes change = opto ? curve.optoChange (overOnset) : curve.fixedRatioChange (overOnset);
@@ -445,7 +455,7 @@ template <int mode, int channels, bool byEighths>
 
     // The input at that gain, as a power of two: the input is scaled by the exact part while the
     // polynomial for the rest is worked out; silence at -100 dB of change and below.
-    const auto gained = [&] (const Frame& f, Gain& g) __attribute__ ((always_inline))
+    const auto gained = [&](const Frame& f, Gain& g) __attribute__ ((always_inline))
     {
         g.power = fastmath::powerOfTwo (g.exponent);
         const Float4 scaled = keep (g.blended > splat (silenceDb), f.input) * g.power.exactPart;
@@ -459,14 +469,15 @@ template <int mode, int channels, bool byEighths>
     // (direct: the next sample detects the level worked out here; filtered: it detects the key
     // filter's one-step output for this wet sample. As types, so that each loop is built for its
     // own case.)
-    const auto colour = [&] (const Frame& f, Gain& g, auto direct, auto filtered) __attribute__ ((always_inline))
+    const auto colour = [&](const Frame& f, Gain& g, auto direct, auto filtered) __attribute__ ((always_inline))
     {
         constexpr bool directLevel = decltype (direct)::value;
         constexpr bool detectsFiltered = decltype (filtered)::value;
         if constexpr (feedback)
         {
-            const auto near = saturation::nearMiddleAs<mode> (f.inputDb + g.blended, f.input * g.power.exactPart, g.power.polynomial,
-                                                              g.power.polynomialSquared, drive, g.exponent);
+            const auto near = saturation::nearMiddleAs<mode> (f.inputDb + g.blended, f.input * g.power.exactPart,
+                                                              g.power.polynomial, g.power.polynomialSquared, drive,
+                                                              g.exponent);
             Float4 outside = near.outside | (g.blended <= splat (silenceDb));
             // The level carried to the next sample must lie within -100..+40 dB (lifted by J):
             // silence and levels beyond the hold take the general path, which holds them. Only
@@ -493,7 +504,8 @@ template <int mode, int channels, bool byEighths>
                 if constexpr (directLevel)
                     carriedLevel = near.levelDb;
                 else if constexpr (detectsFiltered)
-                    carriedDetected = filter.template nearOutput<channels> (near.wetFirst, near.wetProduct, near.wetFactor);
+                    carriedDetected = filter.template nearOutput<channels> (near.wetFirst, near.wetProduct,
+                                                                            near.wetFactor);
             }
         }
         else
@@ -504,7 +516,7 @@ template <int mode, int channels, bool byEighths>
 
     // The wet sample at the output gain and the mix, or the listen signal, then the bypass; stored
     // into the main bus.
-    const auto output = [&] (int s, const Frame& f, const Gain& g) __attribute__ ((always_inline))
+    const auto output = [&](int s, const Frame& f, const Gain& g) __attribute__ ((always_inline))
     {
         // Listening to the detector of a feedback character without key or filter is listening
         // to the previous wet sample.
@@ -535,7 +547,7 @@ template <int mode, int channels, bool byEighths>
     };
 
     // A sample after its detection.
-    const auto respond = [&] (int s, const Frame& f, auto direct, auto filtered) __attribute__ ((always_inline))
+    const auto respond = [&](int s, const Frame& f, auto direct, auto filtered) __attribute__ ((always_inline))
     {
         Gain g = gainChange (f);
         gained (f, g);

@@ -73,21 +73,24 @@ private:
     // The sample loop, built per character and channel count, and once per SampleLoop, chosen in
     // prepare.
     // (byEighths: the logarithm from a table of cubics, for the builds with AVX2.)
-    template <int mode, int channels, bool byEighths>
+    template<int mode, int channels, bool byEighths>
     void runSamples (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
-    template <int mode, int channels>
-    [[gnu::flatten]] void runSamplesBaseline (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
-    template <int mode, int channels>
-    [[gnu::flatten, gnu::target ("avx2,fma")]] void runSamplesFused (const ChunkIo& io, const ChunkSettings& settings, float inputDb, ChunkMeters& meters);
+    template<int mode, int channels>
+    [[gnu::flatten]] void runSamplesBaseline (const ChunkIo& io, const ChunkSettings& settings, float inputDb,
+                                              ChunkMeters& meters);
+    template<int mode, int channels>
+    [[gnu::flatten, gnu::target ("avx2,fma")]] void runSamplesFused (const ChunkIo& io, const ChunkSettings& settings,
+                                                                     float inputDb, ChunkMeters& meters);
 
     void applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params);
-    static MeterReadings metersOf (float inPeak, double inSum, float outPeak, double outSum, double count, float reduction) noexcept;
+    static MeterReadings metersOf (float inPeak, double inSum, float outPeak, double outSum, double count,
+                                   float reduction) noexcept;
 
     SampleLoop widestAllowed = SampleLoop::fused;
     SampleLoop chosen = SampleLoop::baseline;
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> dryBuffer;
-    juce::AudioBuffer<float> dryLevelBuffer; // the dry samples' levels in dB, for the feedback characters
+    juce::AudioBuffer<float> dryLevelBuffer;      // the dry samples' levels in dB, for the feedback characters
     std::array<EnvelopeDetector, 3> detectors {}; // left, right, linked
     float channelGainReductionDb[2] {};
     float linkedGainReductionDb = 0.0f;

@@ -53,8 +53,7 @@ void EnvelopeDetector::updateCoefficients (const DetectorSettings& settings) noe
                                                 : coefficientFor (settings.releaseSeconds);
             break;
 
-        default:
-            break;
+        default: break;
     }
 
     activityRiseCoeff = coefficientFor (0.08f);
@@ -68,15 +67,18 @@ float EnvelopeDetector::step (float levelDb, float previousGainChangeDb) noexcep
     auto lanes = DetectorLanes::load (*this, *this, *this);
     levelDb = levelDb < -100.0f ? -100.0f : (levelDb > 40.0f ? 40.0f : levelDb);
     const float envelope = mode == CompressorMode::Opto
-                               ? lanes::lane0 (lanes.step<true> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb), lanes::splat (0.0f)))
-                               : lanes::lane0 (lanes.step<false> (lanes::splat (levelDb), lanes::splat (previousGainChangeDb), lanes::splat (0.0f)));
+                               ? lanes::lane0 (lanes.step<true> (
+                                   lanes::splat (levelDb), lanes::splat (previousGainChangeDb), lanes::splat (0.0f)))
+                               : lanes::lane0 (lanes.step<false> (
+                                   lanes::splat (levelDb), lanes::splat (previousGainChangeDb), lanes::splat (0.0f)));
     lanes.store (0, *this);
     return envelope;
 }
 
 DetectorLanes DetectorLanes::load (const EnvelopeDetector& a, const EnvelopeDetector& b, const EnvelopeDetector& c) noexcept
 {
-    const auto gather = [&] (float EnvelopeDetector::*field) { return lanes::make (a.*field, b.*field, c.*field, c.*field); };
+    const auto gather = [&] (float EnvelopeDetector::*field)
+    { return lanes::make (a.*field, b.*field, c.*field, c.*field); };
 
     DetectorLanes d;
     d.envelope = gather (&EnvelopeDetector::envelopeDb);
@@ -101,7 +103,8 @@ DetectorLanes DetectorLanes::load (const EnvelopeDetector& a, const EnvelopeDete
 
 void DetectorLanes::store (int lane, EnvelopeDetector& detector) const noexcept
 {
-    const auto pick = [lane] (lanes::Float4 x) { return lane == 0 ? lanes::lane0 (x) : (lane == 1 ? lanes::lane1 (x) : lanes::lane2 (x)); };
+    const auto pick = [lane] (lanes::Float4 x)
+    { return lane == 0 ? lanes::lane0 (x) : (lane == 1 ? lanes::lane1 (x) : lanes::lane2 (x)); };
     detector.envelopeDb = pick (envelope);
     detector.optoFastDb = pick (fast);
     detector.optoSlowDb = pick (slow);

@@ -63,7 +63,7 @@ struct DetectorLanes
     // the previous sample.
     // Returns the new envelope less offset (the gain curves take it from the onset of their
     // knee), worked out beside the envelope itself so that it costs no step of its own.
-    template <bool opto>
+    template<bool opto>
     Float4 step (Float4 levelDb, Float4 previousGainChangeDb, Float4 offset) noexcept
     {
         using namespace lanes;
@@ -81,8 +81,10 @@ struct DetectorLanes
             slow = lanes::select (slowRises, slowDistance * attack + x, slowDistance * slowRelease + x);
             // (The shares of x are rounded on their own, so that each follower step fuses with them.)
             const Float4 fastShare = lanes::unfused (splat (0.55f) * x), slowShare = lanes::unfused (splat (0.45f) * x);
-            const Float4 fastPart = lanes::select (fastRises, fastDistance * fastShareAttack + fastShare, fastDistance * fastShareRelease + fastShare);
-            const Float4 slowPart = lanes::select (slowRises, slowDistance * slowShareAttack + slowShare, slowDistance * slowShareRelease + slowShare);
+            const Float4 fastPart = lanes::select (fastRises, fastDistance * fastShareAttack + fastShare,
+                                                   fastDistance * fastShareRelease + fastShare);
+            const Float4 slowPart = lanes::select (slowRises, slowDistance * slowShareAttack + slowShare,
+                                                   slowDistance * slowShareRelease + slowShare);
             envelope = fastPart + slowPart;
             relative = fastPart + (slowPart - offset);
 
@@ -118,6 +120,7 @@ private:
     static Float4 follow (Float4 value, Float4 input, Float4 rises, Float4 riseCoeff, Float4 fallCoeff) noexcept
     {
         const Float4 distance = value - input;
-        return lanes::select (rises, lanes::unfused (distance * riseCoeff) + input, lanes::unfused (distance * fallCoeff) + input);
+        return lanes::select (rises, lanes::unfused (distance * riseCoeff) + input,
+                              lanes::unfused (distance * fallCoeff) + input);
     }
 };

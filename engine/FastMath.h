@@ -38,7 +38,8 @@ inline Float4 decibelsFromMagnitude (Float4 magnitude) noexcept
     const Float4 u4 = u2 * u2;
     const Float4 low = (splat (6.02059991328f) * toFloat (e) + splat (8.68588849812f) * u)
                        + u2 * (splat (-4.34299197394f) + splat (2.8955048481f) * u);
-    const Float4 high = ((splat (-2.16831126862f) + splat (1.72708203695f) * u) + u2 * (splat (-1.50269638694f) + splat (1.41949188357f) * u))
+    const Float4 high = ((splat (-2.16831126862f) + splat (1.72708203695f) * u)
+                         + u2 * (splat (-1.50269638694f) + splat (1.41949188357f) * u))
                         + u4 * splat (-0.877724309674f);
     return low + u4 * high;
 }
@@ -57,10 +58,14 @@ inline Float4 decibelsFromMagnitude (Float4 magnitude) noexcept
 [[gnu::target ("avx2")]] inline Float4 decibelsFromMagnitudeByEighths (Float4 magnitude) noexcept
 {
     using namespace lanes;
-    alignas (32) static constexpr float c0[8] { -15.4141104f, -11.8395304f, -9.05783872f, -6.81380531f, -4.9514744f, -3.37046405f, -2.00332075f, -0.803048582f };
-    alignas (32) static constexpr float c1[8] { 24.5645598f, 19.738231f, 16.3268984f, 13.8193207f, 11.9162676f, 10.4332849f, 9.25166865f, 8.29220136f };
-    alignas (32) static constexpr float c2[8] { -11.5718125f, -8.60895726f, -6.61402199f, -5.21581793f, -4.20304625f, -3.44900418f, -2.8743567f, -2.42757791f };
-    alignas (32) static constexpr float c3[8] { 2.42136638f, 1.73330925f, 1.28316402f, 0.976357507f, 0.760078956f, 0.603251101f, 0.486770163f, 0.39845087f };
+    alignas (32) static constexpr float c0[8] { -15.4141104f, -11.8395304f, -9.05783872f, -6.81380531f,
+                                                -4.9514744f,  -3.37046405f, -2.00332075f, -0.803048582f };
+    alignas (32) static constexpr float c1[8] { 24.5645598f, 19.738231f,  16.3268984f, 13.8193207f,
+                                                11.9162676f, 10.4332849f, 9.25166865f, 8.29220136f };
+    alignas (32) static constexpr float c2[8] { -11.5718125f, -8.60895726f, -6.61402199f, -5.21581793f,
+                                                -4.20304625f, -3.44900418f, -2.8743567f,  -2.42757791f };
+    alignas (32) static constexpr float c3[8] { 2.42136638f,  1.73330925f,  1.28316402f,  0.976357507f,
+                                                0.760078956f, 0.603251101f, 0.486770163f, 0.39845087f };
 
     // magnitude = 2^e x (1 + k/8 + r), r in [0, 1/8): the mantissa's top three bits pick k (the
     // permute reads only the low three bits of each index), and v = 1 + r keeps the low bits.
@@ -70,7 +75,8 @@ inline Float4 decibelsFromMagnitude (Float4 magnitude) noexcept
     const Float4 e = toFloat (shiftRightArithmetic<23> (bits - splatInt (0x3f800000)));
 
     const Float4 v2 = v * v;
-    const Float4 cubic = (pickedFromEight (c0, index) + pickedFromEight (c1, index) * v) + v2 * (pickedFromEight (c2, index) + pickedFromEight (c3, index) * v);
+    const Float4 cubic = (pickedFromEight (c0, index) + pickedFromEight (c1, index) * v)
+                         + v2 * (pickedFromEight (c2, index) + pickedFromEight (c3, index) * v);
     return cubic + splat (6.02059991328f) * e;
 }
 
@@ -97,10 +103,13 @@ inline PowerOfTwo powerOfTwo (Float4 t) noexcept
     const Float4 exact = fromBits (shiftLeft<23> (bitsOf (shifted)) + splatInt (0x3f800000));
 
     const Float4 f2 = f * f;
-    const Float4 p = ((splat (1.00000000055f) + splat (0.69314720573f) * f) + f2 * (splat (0.240226468918f) + splat (0.0555032879325f) * f))
-                     + (f2 * f2) * ((splat (0.00961848888534f) + splat (0.00133999246179f) * f) + f2 * splat (0.000153458177542f));
-    const Float4 p2 = ((splat (1.0f) + splat (1.3863005178f) * f) + f2 * (splat (0.960913532918f) + splat (0.443871427349f) * f))
-                      + (f2 * f2) * ((splat (0.153745236458f) + splat (0.0437174982557f) * f) + f2 * splat (0.0104408798136f));
+    const Float4 p =
+        ((splat (1.00000000055f) + splat (0.69314720573f) * f)
+         + f2 * (splat (0.240226468918f) + splat (0.0555032879325f) * f))
+        + (f2 * f2) * ((splat (0.00961848888534f) + splat (0.00133999246179f) * f) + f2 * splat (0.000153458177542f));
+    const Float4 p2 =
+        ((splat (1.0f) + splat (1.3863005178f) * f) + f2 * (splat (0.960913532918f) + splat (0.443871427349f) * f))
+        + (f2 * f2) * ((splat (0.153745236458f) + splat (0.0437174982557f) * f) + f2 * splat (0.0104408798136f));
     return { exact, p, p2 };
 }
 
@@ -113,7 +122,10 @@ inline Float4 amplify (Float4 x, Float4 decibels) noexcept
     return (x * parts.exactPart) * parts.polynomial;
 }
 
-inline Float4 gainFromDecibels (Float4 decibels) noexcept { return amplify (splat (1.0f), decibels); }
+inline Float4 gainFromDecibels (Float4 decibels) noexcept
+{
+    return amplify (splat (1.0f), decibels);
+}
 
 // tanh (a u) / a for a > 0, given 1 / a: the saturation curves divide tanh by their steepness,
 // and the division folds into the rational function. Within 2^-21 relative of the exact value;
@@ -127,12 +139,16 @@ inline Float4 scaledTanh (Float4 u, Float4 a, Float4 inverseA) noexcept
     const Float4 w2 = w * w;
     const Float4 num = (splat (0.99999997090988857f) + splat (0.13234788417044127f) * w)
                        + w2 * (splat (0.0033103204066571145f) + splat (1.6659597831411729e-05f) * w);
-    const Float4 den = ((splat (1.0f) + splat (0.4656809684895557f) * w) + w2 * (splat (0.025204334064079958f) + splat (0.00029532413077066065f) * w))
+    const Float4 den = ((splat (1.0f) + splat (0.4656809684895557f) * w)
+                        + w2 * (splat (0.025204334064079958f) + splat (0.00029532413077066065f) * w))
                        + (w2 * w2) * (splat (4.7658716002012839e-07f) + splat (-2.6201868351771289e-10f) * w);
     return select (w > splat (81.0f), signOf (u) | inverseA, u * num / den);
 }
 
-inline Float4 tanh (Float4 z) noexcept { return scaledTanh (z, splat (1.0f), splat (1.0f)); }
+inline Float4 tanh (Float4 z) noexcept
+{
+    return scaledTanh (z, splat (1.0f), splat (1.0f));
+}
 
 // The shape of the saturation curves near their middle, for the colouring characters' level
 // feedback (SaturationColour.h): each is a short polynomial, valid on a small range of its argument
@@ -183,7 +199,8 @@ inline Float4 logSinhRatioDb (Float4 w, Float4 plus = splat (0.0f)) noexcept
 inline Float4 logTanhRatioDb (Float4 w, Float4 plus = splat (0.0f)) noexcept
 {
     const Float4 w2 = w * w;
-    return (plus + w * (splat (-2.8952924092f) + splat (0.675405481797f) * w)) + (w2 * w) * (splat (-0.187926666912f) + splat (0.0482358348964f) * w);
+    return (plus + w * (splat (-2.8952924092f) + splat (0.675405481797f) * w))
+           + (w2 * w) * (splat (-0.187926666912f) + splat (0.0482358348964f) * w);
 }
 
 // 20 log10 (1 + t) for t in -1/8..1/8: within 7e-7 dB.
@@ -194,7 +211,16 @@ inline Float4 logOnePlusDb (Float4 t) noexcept
     return t * (splat (8.68589033606f) + splat (-4.34278983389f) * t) + (t2 * t) * inner;
 }
 
-inline float decibelsFromMagnitude (float magnitude) noexcept { return lanes::lane0 (decibelsFromMagnitude (splat (magnitude))); }
-inline float gainFromDecibels (float decibels) noexcept { return lanes::lane0 (gainFromDecibels (splat (decibels))); }
-inline float tanh (float z) noexcept { return lanes::lane0 (tanh (splat (z))); }
+inline float decibelsFromMagnitude (float magnitude) noexcept
+{
+    return lanes::lane0 (decibelsFromMagnitude (splat (magnitude)));
+}
+inline float gainFromDecibels (float decibels) noexcept
+{
+    return lanes::lane0 (gainFromDecibels (splat (decibels)));
+}
+inline float tanh (float z) noexcept
+{
+    return lanes::lane0 (tanh (splat (z)));
+}
 } // namespace fastmath

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #if ! (defined(__SSE2__) || defined(_M_X64))
-    #error "The engine's sample loop is written for SSE2 (every x86-64 processor has it)."
+#error "The engine's sample loop is written for SSE2 (every x86-64 processor has it)."
 #endif
 
 #include <emmintrin.h>
@@ -25,44 +25,104 @@ struct Int4
     __m128i v;
 };
 
-inline Float4 splat (float x) noexcept { return { _mm_set1_ps (x) }; }
-inline Float4 make (float a, float b, float c, float d) noexcept { return { _mm_setr_ps (a, b, c, d) }; }
+inline Float4 splat (float x) noexcept
+{
+    return { _mm_set1_ps (x) };
+}
+inline Float4 make (float a, float b, float c, float d) noexcept
+{
+    return { _mm_setr_ps (a, b, c, d) };
+}
 // (a, b, 0, 0) from two single samples, and lanes 0 and 1 stored back to two places.
-inline Float4 loadPair (const float* a, const float* b) noexcept { return { _mm_unpacklo_ps (_mm_load_ss (a), _mm_load_ss (b)) }; }
-inline void storeLane0 (Float4 x, float* a) noexcept { _mm_store_ss (a, x.v); }
+inline Float4 loadPair (const float* a, const float* b) noexcept
+{
+    return { _mm_unpacklo_ps (_mm_load_ss (a), _mm_load_ss (b)) };
+}
+inline void storeLane0 (Float4 x, float* a) noexcept
+{
+    _mm_store_ss (a, x.v);
+}
 inline void storePair (Float4 x, float* a, float* b) noexcept
 {
     _mm_store_ss (a, x.v);
     _mm_store_ss (b, _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (1, 1, 1, 1)));
 }
-inline float lane0 (Float4 x) noexcept { return _mm_cvtss_f32 (x.v); }
-inline float lane1 (Float4 x) noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (1, 1, 1, 1))); }
-inline float lane2 (Float4 x) noexcept { return _mm_cvtss_f32 (_mm_movehl_ps (x.v, x.v)); }
+inline float lane0 (Float4 x) noexcept
+{
+    return _mm_cvtss_f32 (x.v);
+}
+inline float lane1 (Float4 x) noexcept
+{
+    return _mm_cvtss_f32 (_mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (1, 1, 1, 1)));
+}
+inline float lane2 (Float4 x) noexcept
+{
+    return _mm_cvtss_f32 (_mm_movehl_ps (x.v, x.v));
+}
 
 // Lane 0 copied into every lane.
-inline Float4 broadcast0 (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 0, 0, 0)) }; }
+inline Float4 broadcast0 (Float4 x) noexcept
+{
+    return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 0, 0, 0)) };
+}
 // Lane 2 copied into every lane.
-inline Float4 broadcast2 (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 2, 2, 2)) }; }
+inline Float4 broadcast2 (Float4 x) noexcept
+{
+    return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (2, 2, 2, 2)) };
+}
 // Lanes 0 and 1 kept, lanes 2 and 3 replaced by lanes 0 and 1 of y.
-inline Float4 lowOf (Float4 x, Float4 y) noexcept { return { _mm_movelh_ps (x.v, y.v) }; }
+inline Float4 lowOf (Float4 x, Float4 y) noexcept
+{
+    return { _mm_movelh_ps (x.v, y.v) };
+}
 // Lanes 0 and 1 kept, then lanes 1 and 0.
-inline Float4 pairThenSwapped (Float4 x) noexcept { return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 1, 0)) }; }
+inline Float4 pairThenSwapped (Float4 x) noexcept
+{
+    return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 1, 0)) };
+}
 
-inline Float4 operator+ (Float4 a, Float4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
-inline Float4 operator- (Float4 a, Float4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
-inline Float4 operator* (Float4 a, Float4 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
-inline Float4 operator/ (Float4 a, Float4 b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
-inline Float4 operator- (Float4 a) noexcept { return { _mm_xor_ps (a.v, _mm_set1_ps (-0.0f)) }; }
+inline Float4 operator+ (Float4 a, Float4 b) noexcept
+{
+    return { _mm_add_ps (a.v, b.v) };
+}
+inline Float4 operator- (Float4 a, Float4 b) noexcept
+{
+    return { _mm_sub_ps (a.v, b.v) };
+}
+inline Float4 operator* (Float4 a, Float4 b) noexcept
+{
+    return { _mm_mul_ps (a.v, b.v) };
+}
+inline Float4 operator/ (Float4 a, Float4 b) noexcept
+{
+    return { _mm_div_ps (a.v, b.v) };
+}
+inline Float4 operator- (Float4 a) noexcept
+{
+    return { _mm_xor_ps (a.v, _mm_set1_ps (-0.0f)) };
+}
 
 // Masks: every bit of a lane set where the comparison holds (false for NaN).
-inline Float4 operator> (Float4 a, Float4 b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
-inline Float4 operator< (Float4 a, Float4 b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
-inline Float4 operator<= (Float4 a, Float4 b) noexcept { return { _mm_cmple_ps (a.v, b.v) }; }
+inline Float4 operator> (Float4 a, Float4 b) noexcept
+{
+    return { _mm_cmpgt_ps (a.v, b.v) };
+}
+inline Float4 operator<(Float4 a, Float4 b) noexcept
+{
+    return { _mm_cmplt_ps (a.v, b.v) };
+}
+inline Float4 operator<= (Float4 a, Float4 b) noexcept
+{
+    return { _mm_cmple_ps (a.v, b.v) };
+}
 inline Float4 select (Float4 mask, Float4 ifTrue, Float4 ifFalse) noexcept
 {
     return { _mm_or_ps (_mm_and_ps (mask.v, ifTrue.v), _mm_andnot_ps (mask.v, ifFalse.v)) };
 }
-inline bool anyLane (Float4 mask) noexcept { return _mm_movemask_ps (mask.v) != 0; }
+inline bool anyLane (Float4 mask) noexcept
+{
+    return _mm_movemask_ps (mask.v) != 0;
+}
 // A mask with the given lanes set.
 inline Float4 lanesOf (bool a, bool b, bool c, bool d) noexcept
 {
@@ -80,23 +140,47 @@ inline Float4 notFinite (Float4 x) noexcept
 // formed from x, so that each can fuse with its own addition.
 inline Float4 unfused (Float4 x) noexcept
 {
-    asm ("" : "+x" (x.v));
+    asm("" : "+x"(x.v));
     return x;
 }
 
 // The lanes of mask b that mask a leaves clear.
-inline Float4 andNot (Float4 a, Float4 b) noexcept { return { _mm_andnot_ps (a.v, b.v) }; }
+inline Float4 andNot (Float4 a, Float4 b) noexcept
+{
+    return { _mm_andnot_ps (a.v, b.v) };
+}
 
 // ifTrue where the mask is set, +0 elsewhere.
-inline Float4 keep (Float4 mask, Float4 ifTrue) noexcept { return { _mm_and_ps (mask.v, ifTrue.v) }; }
+inline Float4 keep (Float4 mask, Float4 ifTrue) noexcept
+{
+    return { _mm_and_ps (mask.v, ifTrue.v) };
+}
 
 // (a < b) ? a : b and (a > b) ? a : b, lane by lane.
-inline Float4 min (Float4 a, Float4 b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
-inline Float4 max (Float4 a, Float4 b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
-inline Float4 abs (Float4 a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
-inline Float4 signOf (Float4 a) noexcept { return { _mm_and_ps (_mm_set1_ps (-0.0f), a.v) }; }
-inline Float4 operator| (Float4 a, Float4 b) noexcept { return { _mm_or_ps (a.v, b.v) }; }
-inline Float4 operator& (Float4 a, Float4 b) noexcept { return { _mm_and_ps (a.v, b.v) }; }
+inline Float4 min (Float4 a, Float4 b) noexcept
+{
+    return { _mm_min_ps (a.v, b.v) };
+}
+inline Float4 max (Float4 a, Float4 b) noexcept
+{
+    return { _mm_max_ps (a.v, b.v) };
+}
+inline Float4 abs (Float4 a) noexcept
+{
+    return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) };
+}
+inline Float4 signOf (Float4 a) noexcept
+{
+    return { _mm_and_ps (_mm_set1_ps (-0.0f), a.v) };
+}
+inline Float4 operator| (Float4 a, Float4 b) noexcept
+{
+    return { _mm_or_ps (a.v, b.v) };
+}
+inline Float4 operator& (Float4 a, Float4 b) noexcept
+{
+    return { _mm_and_ps (a.v, b.v) };
+}
 
 // Running sums of squares of lanes 0 and 1, in double precision.
 struct SquareSums
@@ -140,13 +224,42 @@ inline void accumulateLevels (const float* samples, int count, float& peak, doub
     squares += sum;
 }
 
-inline Int4 bitsOf (Float4 a) noexcept { return { _mm_castps_si128 (a.v) }; }
-inline Float4 fromBits (Int4 a) noexcept { return { _mm_castsi128_ps (a.v) }; }
-inline Float4 toFloat (Int4 a) noexcept { return { _mm_cvtepi32_ps (a.v) }; }
-inline Int4 splatInt (std::int32_t x) noexcept { return { _mm_set1_epi32 (x) }; }
-inline Int4 operator+ (Int4 a, Int4 b) noexcept { return { _mm_add_epi32 (a.v, b.v) }; }
-inline Int4 operator- (Int4 a, Int4 b) noexcept { return { _mm_sub_epi32 (a.v, b.v) }; }
-inline Int4 operator& (Int4 a, Int4 b) noexcept { return { _mm_and_si128 (a.v, b.v) }; }
-template <int bits> Int4 shiftRightArithmetic (Int4 a) noexcept { return { _mm_srai_epi32 (a.v, bits) }; }
-template <int bits> Int4 shiftLeft (Int4 a) noexcept { return { _mm_slli_epi32 (a.v, bits) }; }
+inline Int4 bitsOf (Float4 a) noexcept
+{
+    return { _mm_castps_si128 (a.v) };
+}
+inline Float4 fromBits (Int4 a) noexcept
+{
+    return { _mm_castsi128_ps (a.v) };
+}
+inline Float4 toFloat (Int4 a) noexcept
+{
+    return { _mm_cvtepi32_ps (a.v) };
+}
+inline Int4 splatInt (std::int32_t x) noexcept
+{
+    return { _mm_set1_epi32 (x) };
+}
+inline Int4 operator+ (Int4 a, Int4 b) noexcept
+{
+    return { _mm_add_epi32 (a.v, b.v) };
+}
+inline Int4 operator- (Int4 a, Int4 b) noexcept
+{
+    return { _mm_sub_epi32 (a.v, b.v) };
+}
+inline Int4 operator& (Int4 a, Int4 b) noexcept
+{
+    return { _mm_and_si128 (a.v, b.v) };
+}
+template<int bits>
+Int4 shiftRightArithmetic (Int4 a) noexcept
+{
+    return { _mm_srai_epi32 (a.v, bits) };
+}
+template<int bits>
+Int4 shiftLeft (Int4 a) noexcept
+{
+    return { _mm_slli_epi32 (a.v, bits) };
+}
 } // namespace lanes

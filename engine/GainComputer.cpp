@@ -50,8 +50,7 @@ CharacterGainComputer CharacterGainComputer::fromSnapshot (const ParamSnapshot& 
             computer.kneeDb = params.knee;
             break;
 
-        default:
-            return computer;
+        default: return computer;
     }
 
     const bool softKnee = computer.kneeDb >= 0.01f;
@@ -83,7 +82,7 @@ float CharacterGainComputer::gainChangeDb (float envelopeDb) const noexcept
         case CompressorMode::Fet:
         case CompressorMode::Tube:
         case CompressorMode::Clean: return lanes::lane0 (curve.fixedRatioChangeDb (lanes::splat (envelopeDb)));
-        case CompressorMode::Opto:  return lanes::lane0 (curve.optoChangeDb (lanes::splat (envelopeDb)));
-        default:                    return 0.0f;
+        case CompressorMode::Opto: return lanes::lane0 (curve.optoChangeDb (lanes::splat (envelopeDb)));
+        default: return 0.0f;
     }
 }

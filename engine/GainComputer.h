@@ -82,9 +82,7 @@ struct GainCurveLanes
         const Float4 into = overOnsetDb;
         const Float4 straight = into > kneeWidth, kneeOnly = andNot (straight, into > splat (0.0f));
         const auto pick = [&] (Float4 curveSlope, Float4 factor)
-        {
-            return keep (straight, (kneeHalf - into) * curveSlope) | keep (kneeOnly, (into * into) * factor);
-        };
+        { return keep (straight, (kneeHalf - into) * curveSlope) | keep (kneeOnly, (into * into) * factor); };
         return { pick (slope, kneeFactor), pick (slopeLog2, kneeFactorLog2) };
     }
 
@@ -107,6 +105,9 @@ struct GainCurveLanes
         return { exponent * splat (1.0f / scale), exponent };
     }
 
-    Float4 fixedRatioChangeDb (Float4 envelopeDb) const noexcept { return fixedRatioChange (envelopeDb - kneeOnset).db; }
+    Float4 fixedRatioChangeDb (Float4 envelopeDb) const noexcept
+    {
+        return fixedRatioChange (envelopeDb - kneeOnset).db;
+    }
     Float4 optoChangeDb (Float4 envelopeDb) const noexcept { return optoChange (envelopeDb - kneeOnset).db; }
 };

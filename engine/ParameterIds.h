@@ -25,14 +25,26 @@ inline constexpr const char* scListen = "scListen";
 inline constexpr const char* link = "link";
 inline constexpr const char* bypass = "bypass";
 
-inline constexpr std::array<const char*, 18> all {
-    mode, input, threshold, fetRatio, ratio, peakReduction, attack, release, autoRelease,
-    knee, mix, output, autoGain, scHpf, extSc, scListen, link, bypass
-};
+inline constexpr std::array<const char*, 18> all { mode,     input,   threshold,   fetRatio, ratio, peakReduction,
+                                                   attack,   release, autoRelease, knee,     mix,   output,
+                                                   autoGain, scHpf,   extSc,       scListen, link,  bypass };
 } // namespace ParamIds
 
 // Index of the "mode" choice; the same order in the selector, the shortcut keys and the engine.
-enum CompressorMode : int { Fet = 0, Opto = 1, Tube = 2, Clean = 3 };
+enum CompressorMode : int
+{
+    Fet = 0,
+    Opto = 1,
+    Tube = 2,
+    Clean = 3
+};
 
 // Index of the "fetRatio" choice; All also changes the FET time curves and drive.
-enum FetRatio : int { Ratio4 = 0, Ratio8 = 1, Ratio12 = 2, Ratio20 = 3, All = 4 };
+enum FetRatio : int
+{
+    Ratio4 = 0,
+    Ratio8 = 1,
+    Ratio12 = 2,
+    Ratio20 = 3,
+    All = 4
+};

@@ -53,11 +53,11 @@ struct Drive
         switch (mode)
         {
             case CompressorMode::Fet:
-                return { mode, FetColour::base + FetColour::perInputDb * (inputDb > 0.0f ? inputDb : 0.0f), FetColour::perDb,
-                         fetAll ? FetColour::allFactor : 1.0f };
+                return { mode, FetColour::base + FetColour::perInputDb * (inputDb > 0.0f ? inputDb : 0.0f),
+                         FetColour::perDb, fetAll ? FetColour::allFactor : 1.0f };
             case CompressorMode::Opto: return { mode, OptoColour::base, OptoColour::perDb, 1.0f };
             case CompressorMode::Tube: return { mode, TubeColour::base, TubeColour::perDb, 1.0f };
-            default:                   return {};
+            default: return {};
         }
     }
 };
@@ -81,8 +81,12 @@ struct DriveLanes
     DriveLine unheld, steepness, shape;
 
     explicit DriveLanes (const Drive& drive) noexcept
-        : base (lanes::splat (drive.base)), perDb (lanes::splat (drive.perDb)), factor (lanes::splat (drive.factor)),
-          unheld (line (1.0f)), steepness (line (steepnessOf (drive.mode))), shape (line (shapeOf (drive.mode)))
+        : base (lanes::splat (drive.base)),
+          perDb (lanes::splat (drive.perDb)),
+          factor (lanes::splat (drive.factor)),
+          unheld (line (1.0f)),
+          steepness (line (steepnessOf (drive.mode))),
+          shape (line (shapeOf (drive.mode)))
     {
     }
 
@@ -103,10 +107,10 @@ private:
     {
         switch (mode)
         {
-            case CompressorMode::Fet:  return FetColour::steepness;
+            case CompressorMode::Fet: return FetColour::steepness;
             case CompressorMode::Opto: return OptoColour::steepness;
             case CompressorMode::Tube: return TubeColour::steepness;
-            default:                   return 0.0f;
+            default: return 0.0f;
         }
     }
 
@@ -114,10 +118,10 @@ private:
     {
         switch (mode)
         {
-            case CompressorMode::Fet:  return FetColour::squareTerm;
+            case CompressorMode::Fet: return FetColour::squareTerm;
             case CompressorMode::Opto: return OptoColour::offset * OptoColour::steepness;
             case CompressorMode::Tube: return TubeColour::offset * TubeColour::steepness;
-            default:                   return 0.0f;
+            default: return 0.0f;
         }
     }
 };
@@ -131,7 +135,7 @@ inline float drive (int mode, float inputDb, float reductionDb, bool fetAll) noe
 // The curve of one character at a drive v above 0, with the mode fixed at compile time for the
 // sample loop. In the engine the drive of a colouring character is never 0 or less: it starts from a
 // positive base and grows with the reduction.
-template <int mode>
+template<int mode>
 [[gnu::always_inline]] inline lanes::Float4 applyAs (lanes::Float4 y, lanes::Float4 v) noexcept
 {
     using namespace lanes;
@@ -152,7 +156,8 @@ template <int mode>
             using Colour = std::conditional_t<mode == CompressorMode::Opto, OptoColour, TubeColour>;
             const Float4 k = max (splat (Colour::steepness) * v, splat (leastSteepness));
             const Float4 inverseK = splat (1.0f) / k;
-            return fastmath::scaledTanh (w + splat (Colour::offset), k, inverseK) - fastmath::scaledTanh (splat (Colour::offset), k, inverseK);
+            return fastmath::scaledTanh (w + splat (Colour::offset), k, inverseK)
+                   - fastmath::scaledTanh (splat (Colour::offset), k, inverseK);
         }
     }
     else
@@ -177,12 +182,12 @@ struct NearMiddle
 // fastmath::powerOfTwo), so that the products of y with the drive's terms are formed beside the
 // polynomial of 2^f (with 2^2f beside it), and the drive comes as the lines of its rule
 // (DriveLanes) and the gain change as a power of two. Both forms are exact rewritings of the curve,
-// good to about 3e-7 of the sample and 1e-6 dB near its middle; where y lies beyond that, `outside` is set in its lane and the
-// caller takes applyAs and the logarithm of its result instead.
-template <int mode>
-[[gnu::always_inline]] inline NearMiddle nearMiddleAs (lanes::Float4 yDb, lanes::Float4 scaled, lanes::Float4 polynomial,
-                                                      lanes::Float4 polynomialSquared, const DriveLanes& drive,
-                                                      lanes::Float4 gainExponent) noexcept
+// good to about 3e-7 of the sample and 1e-6 dB near its middle; where y lies beyond that, `outside` is set in its lane
+// and the caller takes applyAs and the logarithm of its result instead.
+template<int mode>
+[[gnu::always_inline]] inline NearMiddle nearMiddleAs (lanes::Float4 yDb, lanes::Float4 scaled,
+                                                       lanes::Float4 polynomial, lanes::Float4 polynomialSquared,
+                                                       const DriveLanes& drive, lanes::Float4 gainExponent) noexcept
 {
     using namespace lanes;
     const Float4 y = scaled * polynomial;
@@ -206,7 +211,8 @@ template <int mode>
                  (yDb + fastmath::logOnePlusDb (t)) + fastmath::logTanhRatioDb (w),
                  // A drive above 3, which the curve holds at 3, counts as beyond the middle too
                  // (only FET's drive can reach it while the gain change is above -100 dB).
-                 beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w) | (splat (heldDrive) < drive.unheld.at (gainExponent)),
+                 beyondHold | (splat (0.125f) < abs (t)) | (splat (0.25f) < w)
+                     | (splat (heldDrive) < drive.unheld.at (gainExponent)),
                  halves.first, halves.product, halves.factor };
     }
     else if constexpr (mode == CompressorMode::Opto || mode == CompressorMode::Tube)
@@ -229,7 +235,9 @@ template <int mode>
         return { product * factor,
                  fastmath::logCoshDb (cc, fastmath::logSinhRatioDb (zz, yDb - fastmath::logCoshDb (bb)), -1.0f),
                  beyondHold | (splat (0.25f) < max (zz, cc)),
-                 splat (0.0f), product, factor };
+                 splat (0.0f),
+                 product,
+                 factor };
     }
     else
     {
@@ -246,10 +254,10 @@ inline float apply (int mode, float y, float v) noexcept
     const auto one = [&] (auto applied) { return lanes::lane0 (applied); };
     switch (mode)
     {
-        case CompressorMode::Fet:  return one (applyAs<CompressorMode::Fet> (lanes::splat (y), lanes::splat (v)));
+        case CompressorMode::Fet: return one (applyAs<CompressorMode::Fet> (lanes::splat (y), lanes::splat (v)));
         case CompressorMode::Opto: return one (applyAs<CompressorMode::Opto> (lanes::splat (y), lanes::splat (v)));
         case CompressorMode::Tube: return one (applyAs<CompressorMode::Tube> (lanes::splat (y), lanes::splat (v)));
-        default:                   return y;
+        default: return y;
     }
 }
 } // namespace saturation

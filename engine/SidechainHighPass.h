@@ -5,8 +5,8 @@
 // The sidechain high-pass for the two channels, on lanes 0 and 1: the second-order state-variable
 // filter in topology-preserving-transform form of juce::dsp::StateVariableTPTFilter at its default
 // resonance 1/sqrt(2), with the same coefficients and the same arithmetic in the same order, so that
-// it gives the same samples (in the fused multiply-add build too); on lanes it runs inside the engine's sample loop instead of as a call
-// per channel and sample. Audio thread only, apart from prepare.
+// it gives the same samples (in the fused multiply-add build too); on lanes it runs inside the engine's sample loop
+// instead of as a call per channel and sample. Audio thread only, apart from prepare.
 class SidechainHighPass
 {
 public:
@@ -19,9 +19,9 @@ public:
     void reset() noexcept;
 
     // One sample of each channel (lanes 0 and 1) through the high-pass; a mono bus moves only the
-    // state of channel 0 and gets its output in both lanes. An output that is infinite or NaN clears the state of both channels and
-    // counts as 0, channel after channel as the scalar filter would.
-    template <int channels>
+    // state of channel 0 and gets its output in both lanes. An output that is infinite or NaN clears the state of both
+    // channels and counts as 0, channel after channel as the scalar filter would.
+    template<int channels>
     lanes::Float4 process (lanes::Float4 x) noexcept
     {
         return step<channels, true> (x);
@@ -30,7 +30,7 @@ public:
     // The same for an input known to be finite and at most 1e6 in size, while holdsModestState():
     // the filter is stable, so its state and output stay within a few times the larger of the
     // input and the state they start from, far from overflowing, and need no check.
-    template <int channels>
+    template<int channels>
     lanes::Float4 processModest (lanes::Float4 x) noexcept
     {
         return step<channels, false> (x);
@@ -49,7 +49,7 @@ public:
     // place of the larger of x and the state of process's output, whose roundings it does not
     // keep. For a level detector that waits on it; the state is left alone. A mono bus gets channel
     // 0's output in both lanes, as from process.
-    template <int channels>
+    template<int channels>
     lanes::Float4 nearOutput (lanes::Float4 x) const noexcept
     {
         using namespace lanes;
@@ -59,7 +59,7 @@ public:
 
     // The same for x given as first + product x factor, with h taken into the halves, so that the
     // output comes with x's own last step.
-    template <int channels>
+    template<int channels>
     lanes::Float4 nearOutput (lanes::Float4 first, lanes::Float4 product, lanes::Float4 factor) const noexcept
     {
         using namespace lanes;
@@ -68,7 +68,7 @@ public:
     }
 
 private:
-    template <int channels, bool checked>
+    template<int channels, bool checked>
     lanes::Float4 step (lanes::Float4 x) noexcept
     {
         using namespace lanes;

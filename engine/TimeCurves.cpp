@@ -29,10 +29,10 @@ float attackTimeSeconds (int mode, float position, int fetRatio) noexcept
             const float seconds = 0.00002f * std::pow (40.0f, p);
             return fetRatio == FetRatio::All ? seconds * 0.7f : seconds;
         }
-        case CompressorMode::Opto:  return 0.01f;
-        case CompressorMode::Tube:  return 0.0005f * std::pow (600.0f, p);
+        case CompressorMode::Opto: return 0.01f;
+        case CompressorMode::Tube: return 0.0005f * std::pow (600.0f, p);
         case CompressorMode::Clean: return 0.00002f * std::pow (cleanAttackBase, p);
-        default:                    return 0.01f;
+        default: return 0.01f;
     }
 }
 
@@ -47,9 +47,9 @@ float releaseTimeSeconds (int mode, float position, int fetRatio) noexcept
             const float seconds = 0.05f * std::pow (22.0f, p);
             return fetRatio == FetRatio::All ? seconds * 0.6f : seconds;
         }
-        case CompressorMode::Opto:  return 0.06f;
-        case CompressorMode::Tube:  return 0.005f * std::pow (2000.0f, p);
+        case CompressorMode::Opto: return 0.06f;
+        case CompressorMode::Tube: return 0.005f * std::pow (2000.0f, p);
         case CompressorMode::Clean: return 0.005f * std::pow (800.0f, p);
-        default:                    return 0.2f;
+        default: return 0.2f;
     }
 }

@@ -75,6 +75,9 @@ std::string propertiesFolderName (const std::string& folder)
     if (! juce::File::isAbsolutePath (appData))
         return folder;
     const auto system = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-    return juce::File (appData).getChildFile (juce::String::fromUTF8 (folder.c_str())).getRelativePathFrom (system).toStdString();
+    return juce::File (appData)
+        .getChildFile (juce::String::fromUTF8 (folder.c_str()))
+        .getRelativePathFrom (system)
+        .toStdString();
 }
 } // namespace vorovi::platform

@@ -18,7 +18,7 @@ const FileCalls& active()
     return calls != nullptr ? *calls : systemFileCalls();
 }
 
-template <typename Member, typename... Args>
+template<typename Member, typename... Args>
 auto call (Member member, Args&&... args)
 {
     const auto& calls = active();
@@ -29,9 +29,14 @@ auto call (Member member, Args&&... args)
 
 const FileCalls& systemFileCalls()
 {
-    static const FileCalls calls { systemfiles::createExclusive, systemfiles::write,       systemfiles::flush,
-                                   systemfiles::close,           systemfiles::move,        systemfiles::flushFolder,
-                                   systemfiles::remove,          [] (int ms) { sleepMilliseconds (ms); } };
+    static const FileCalls calls { systemfiles::createExclusive,
+                                   systemfiles::write,
+                                   systemfiles::flush,
+                                   systemfiles::close,
+                                   systemfiles::move,
+                                   systemfiles::flushFolder,
+                                   systemfiles::remove,
+                                   [] (int ms) { sleepMilliseconds (ms); } };
     return calls;
 }
 
@@ -45,23 +50,39 @@ bool writeFile (FileHandle handle, const char* data, std::size_t size, std::size
     return call (&FileCalls::write, handle, data, size, written);
 }
 
-bool flushFile (FileHandle handle) { return call (&FileCalls::flush, handle); }
+bool flushFile (FileHandle handle)
+{
+    return call (&FileCalls::flush, handle);
+}
 
-bool closeFile (FileHandle handle) { return call (&FileCalls::close, handle); }
+bool closeFile (FileHandle handle)
+{
+    return call (&FileCalls::close, handle);
+}
 
 bool moveFile (const std::filesystem::path& from, const std::filesystem::path& to, bool replace)
 {
     return call (&FileCalls::move, from, to, replace);
 }
 
-bool flushFolder (const std::filesystem::path& folder) { return call (&FileCalls::flushFolder, folder); }
+bool flushFolder (const std::filesystem::path& folder)
+{
+    return call (&FileCalls::flushFolder, folder);
+}
 
-bool removeFile (const std::filesystem::path& path) { return call (&FileCalls::remove, path); }
+bool removeFile (const std::filesystem::path& path)
+{
+    return call (&FileCalls::remove, path);
+}
 
-void pauseMilliseconds (int milliseconds) { call (&FileCalls::pause, milliseconds); }
+void pauseMilliseconds (int milliseconds)
+{
+    call (&FileCalls::pause, milliseconds);
+}
 
 ScopedFileCallsForTesting::ScopedFileCallsForTesting (FileCalls calls)
-    : replacement (std::move (calls)), previous (replacementCalls.exchange (&replacement))
+    : replacement (std::move (calls)),
+      previous (replacementCalls.exchange (&replacement))
 {
 }
 

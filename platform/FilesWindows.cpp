@@ -27,7 +27,7 @@ FileHandle createExclusive (const std::filesystem::path& path, CreateFileError& 
     }
     const auto code = ::GetLastError();
     error = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? CreateFileError::alreadyExists
-                                                                     : CreateFileError::other;
+                                                                      : CreateFileError::other;
     return invalidFileHandle;
 }
 

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
 #include "platform/QueuedWindowEvents.h"
@@ -41,15 +41,16 @@ void deliverQueuedWindowEvents()
     if (connectionWithQueuedEvents() < 0)
         return;
 
-    juce::MessageManager::callAsync ([]
-    {
-        // Asked again: the loop may have delivered them on its own since.
-        const int fd = connectionWithQueuedEvents();
-        if (fd >= 0)
-            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
-    });
+    juce::MessageManager::callAsync (
+        []
+        {
+            // Asked again: the loop may have delivered them on its own since.
+            const int fd = connectionWithQueuedEvents();
+            if (fd >= 0)
+                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+        });
 }
 #else
-void deliverQueuedWindowEvents() {}
+void deliverQueuedWindowEvents() { }
 #endif
 } // namespace vorovi::platform

@@ -5,9 +5,7 @@
 
 namespace vorovi
 {
-BoolParam::BoolParam (const juce::ParameterID& parameterId,
-                      const juce::String& parameterName,
-                      bool defaultState,
+BoolParam::BoolParam (const juce::ParameterID& parameterId, const juce::String& parameterName, bool defaultState,
                       const juce::AudioParameterBoolAttributes& attributes)
     : juce::RangedAudioParameter (parameterId, parameterName, attributes.getAudioProcessorParameterWithIDAttributes()),
       value (defaultState ? 1.0f : 0.0f),
@@ -26,7 +24,10 @@ BoolParam::BoolParam (const juce::ParameterID& parameterId,
 
 BoolParam::~BoolParam() = default;
 
-float BoolParam::getValue() const { return value.load(); }
+float BoolParam::getValue() const
+{
+    return value.load();
+}
 
 void BoolParam::setValue (float newValue)
 {
@@ -35,10 +36,22 @@ void BoolParam::setValue (float newValue)
     valueChanged (stored >= 1.0f);
 }
 
-float BoolParam::getDefaultValue() const { return defaultValue ? 1.0f : 0.0f; }
-int BoolParam::getNumSteps() const { return 2; }
-bool BoolParam::isDiscrete() const { return true; }
-bool BoolParam::isBoolean() const { return true; }
+float BoolParam::getDefaultValue() const
+{
+    return defaultValue ? 1.0f : 0.0f;
+}
+int BoolParam::getNumSteps() const
+{
+    return 2;
+}
+bool BoolParam::isDiscrete() const
+{
+    return true;
+}
+bool BoolParam::isBoolean() const
+{
+    return true;
+}
 
 juce::String BoolParam::getText (float normalisedValue, int maximumLength) const
 {
@@ -53,9 +66,12 @@ float BoolParam::getValueForText (const juce::String& text) const
     return boolFromStringFunction (text) ? 1.0f : 0.0f;
 }
 
-const juce::NormalisableRange<float>& BoolParam::getNormalisableRange() const { return range; }
+const juce::NormalisableRange<float>& BoolParam::getNormalisableRange() const
+{
+    return range;
+}
 
-void BoolParam::valueChanged (bool) {}
+void BoolParam::valueChanged (bool) { }
 
 juce::String BoolParam::defaultStringFromBool (bool state, int)
 {

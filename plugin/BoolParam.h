@@ -12,9 +12,7 @@ namespace vorovi
 class BoolParam : public juce::RangedAudioParameter
 {
 public:
-    BoolParam (const juce::ParameterID& parameterId,
-               const juce::String& parameterName,
-               bool defaultState,
+    BoolParam (const juce::ParameterID& parameterId, const juce::String& parameterName, bool defaultState,
                const juce::AudioParameterBoolAttributes& attributes = {});
 
     ~BoolParam() override;

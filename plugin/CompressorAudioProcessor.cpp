@@ -13,9 +13,8 @@ namespace
 constexpr int stateVersion = 2;
 const juce::Identifier stateVersionId { "stateVersion" };
 
-std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char* name,
-                                                       float start, float end, float interval,
-                                                       float defaultValue, float centre = 0.0f)
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char* name, float start, float end,
+                                                      float interval, float defaultValue, float centre = 0.0f)
 {
     juce::NormalisableRange<float> range { start, end, interval };
     if (centre != 0.0f)
@@ -53,8 +52,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout CompressorAudioProcessor::cr
                                                               juce::StringArray { "FET", "Opto", "Tube", "Clean" }, 3));
     layout.add (makeFloat (input, "Input", -24.0f, 24.0f, 0.1f, 0.0f));
     layout.add (makeFloat (threshold, "Threshold", -60.0f, 0.0f, 0.1f, -18.0f));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { fetRatio, 1 }, "FET Ratio",
-                                                              juce::StringArray { "4:1", "8:1", "12:1", "20:1", "ALL" }, 0));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (
+        juce::ParameterID { fetRatio, 1 }, "FET Ratio", juce::StringArray { "4:1", "8:1", "12:1", "20:1", "ALL" }, 0));
     layout.add (makeFloat (ratio, "Ratio", 1.1f, 20.0f, 0.01f, 4.0f, 4.0f));
     layout.add (makeFloat (peakReduction, "Peak Reduction", 0.0f, 100.0f, 0.5f, 40.0f));
     layout.add (makeFloat (attack, "Attack", 0.0f, 100.0f, 0.1f, 35.0f));
@@ -72,14 +71,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout CompressorAudioProcessor::cr
     return layout;
 }
 
-const juce::String CompressorAudioProcessor::getName() const { return "Vaverar Ezovodidev"; }
+const juce::String CompressorAudioProcessor::getName() const
+{
+    return "Vaverar Ezovodidev";
+}
 
 void CompressorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 }
 
-void CompressorAudioProcessor::releaseResources() {}
+void CompressorAudioProcessor::releaseResources() { }
 
 ParamSnapshot CompressorAudioProcessor::makeSnapshot() const noexcept
 {
@@ -129,10 +131,22 @@ void CompressorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     hostSync.blockProcessed();
 }
 
-double CompressorAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool CompressorAudioProcessor::acceptsMidi() const { return false; }
-bool CompressorAudioProcessor::producesMidi() const { return false; }
-bool CompressorAudioProcessor::isMidiEffect() const { return false; }
+double CompressorAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool CompressorAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool CompressorAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool CompressorAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
 
 juce::AudioProcessorParameter* CompressorAudioProcessor::getBypassParameter() const
 {
@@ -144,10 +158,19 @@ juce::AudioProcessorEditor* CompressorAudioProcessor::createEditor()
     return editorMaker != nullptr ? editorMaker (*this) : nullptr;
 }
 
-bool CompressorAudioProcessor::hasEditor() const { return editorMaker != nullptr; }
+bool CompressorAudioProcessor::hasEditor() const
+{
+    return editorMaker != nullptr;
+}
 
-int CompressorAudioProcessor::getNumPrograms() { return static_cast<int> (factoryPrograms().size()); }
-int CompressorAudioProcessor::getCurrentProgram() { return currentProgram; }
+int CompressorAudioProcessor::getNumPrograms()
+{
+    return static_cast<int> (factoryPrograms().size());
+}
+int CompressorAudioProcessor::getCurrentProgram()
+{
+    return currentProgram;
+}
 
 void CompressorAudioProcessor::setCurrentProgram (int index)
 {
@@ -179,7 +202,7 @@ const juce::String CompressorAudioProcessor::getProgramName (int index)
     return factoryPrograms()[static_cast<size_t> (index)].name;
 }
 
-void CompressorAudioProcessor::changeProgramName (int, const juce::String&) {}
+void CompressorAudioProcessor::changeProgramName (int, const juce::String&) { }
 
 void CompressorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -247,7 +270,7 @@ bool CompressorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 
     const auto sidechain = layouts.getChannelSet (true, 1);
     return sidechain.isDisabled() || sidechain == juce::AudioChannelSet::mono()
-        || sidechain == juce::AudioChannelSet::stereo();
+           || sidechain == juce::AudioChannelSet::stereo();
 }
 
 vorovi::PresetConfig CompressorAudioProcessor::makePresetConfig()

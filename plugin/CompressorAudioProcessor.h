@@ -16,7 +16,7 @@ class CompressorAudioProcessor : public juce::AudioProcessor
 public:
     // The window lies above the processor: whoever builds the plug-in tells it how to make one.
     // Without a maker the processor runs with no window (tests, tools).
-    using EditorMaker = std::function<juce::AudioProcessorEditor* (CompressorAudioProcessor&)>;
+    using EditorMaker = std::function<juce::AudioProcessorEditor*(CompressorAudioProcessor&)>;
 
     explicit CompressorAudioProcessor (EditorMaker makeEditor = {});
     ~CompressorAudioProcessor() override;

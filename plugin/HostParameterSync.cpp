@@ -23,7 +23,8 @@ void announceWhenProcessed (std::shared_ptr<HostParameterSync::Shared> shared, s
 
     if (! shared->blockSeen.load (std::memory_order_relaxed))
     {
-        juce::Timer::callAfterDelay (pollMilliseconds, [shared, generation] { announceWhenProcessed (shared, generation); });
+        juce::Timer::callAfterDelay (pollMilliseconds,
+                                     [shared, generation] { announceWhenProcessed (shared, generation); });
         return;
     }
 
@@ -34,7 +35,9 @@ void announceWhenProcessed (std::shared_ptr<HostParameterSync::Shared> shared, s
 } // namespace
 
 HostParameterSync::HostParameterSync (juce::AudioProcessor& processorToSync)
-    : shared (std::make_shared<Shared>()), waiting (&shared->waiting), blockSeen (&shared->blockSeen)
+    : shared (std::make_shared<Shared>()),
+      waiting (&shared->waiting),
+      blockSeen (&shared->blockSeen)
 {
     shared->processor = &processorToSync;
 }
@@ -47,7 +50,10 @@ HostParameterSync::~HostParameterSync()
     shared->waiting = false;
 }
 
-juce::CriticalSection& HostParameterSync::getLock() const noexcept { return shared->lock; }
+juce::CriticalSection& HostParameterSync::getLock() const noexcept
+{
+    return shared->lock;
+}
 
 void HostParameterSync::programChanged()
 {

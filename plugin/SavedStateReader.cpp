@@ -16,13 +16,25 @@ constexpr std::uint32_t binaryXmlMagic = 0x21324356u; // "VC2!" in memory order
 std::uint32_t readLittleEndian32 (const unsigned char* bytes) noexcept
 {
     return static_cast<std::uint32_t> (bytes[0]) | (static_cast<std::uint32_t> (bytes[1]) << 8)
-         | (static_cast<std::uint32_t> (bytes[2]) << 16) | (static_cast<std::uint32_t> (bytes[3]) << 24);
+           | (static_cast<std::uint32_t> (bytes[2]) << 16) | (static_cast<std::uint32_t> (bytes[3]) << 24);
 }
 
-bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
-bool isNameStart (char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isNameChar (char c) noexcept { return isNameStart (c) || isDigit (c) || c == '-' || c == '.'; }
+bool isSpace (char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool isDigit (char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+bool isNameStart (char c) noexcept
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool isNameChar (char c) noexcept
+{
+    return isNameStart (c) || isDigit (c) || c == '-' || c == '.';
+}
 
 // Tab, line breaks and printable ASCII only: no control bytes, no zero, nothing above 0x7e.
 bool isPlainAscii (std::string_view text) noexcept
@@ -41,7 +53,7 @@ struct Attribute
 class Scanner
 {
 public:
-    explicit Scanner (std::string_view textToRead) : text (textToRead) {}
+    explicit Scanner (std::string_view textToRead) : text (textToRead) { }
 
     bool atEnd() const noexcept { return pos == text.size(); }
 
@@ -146,7 +158,8 @@ std::optional<double> readNumber (std::string_view text)
         return std::nullopt;
 
     std::size_t i = text[0] == '-' ? 1 : 0;
-    const auto digits = [&] {
+    const auto digits = [&]
+    {
         const auto start = i;
         while (i < text.size() && isDigit (text[i]))
             ++i;

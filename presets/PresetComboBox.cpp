@@ -108,9 +108,8 @@ void PresetComboBox::showPopup()
 
     menu.showMenuAsync (boxLook.getOptionsForComboBoxPopupMenu (*this, *textLabel),
                         juce::ModalCallbackFunction::create (
-                            [weakBox = juce::Component::SafePointer<juce::Component> (this)] (int result) {
-                                handleMenuResult (weakBox, result);
-                            }));
+                            [weakBox = juce::Component::SafePointer<juce::Component> (this)] (int result)
+                            { handleMenuResult (weakBox, result); }));
 }
 
 void PresetComboBox::handleMenuResult (juce::Component::SafePointer<juce::Component> weakBox, int result)
@@ -157,7 +156,8 @@ void PresetComboBox::handleMenuResult (juce::Component::SafePointer<juce::Compon
 void PresetComboBox::carryOut (int offset)
 {
     auto& presets = *manager;
-    const auto entryAt = [&presets] (int index, PresetEntry& entry) {
+    const auto entryAt = [&presets] (int index, PresetEntry& entry)
+    {
         if (index < 0 || static_cast<std::size_t> (index) >= presets.entries.size())
             return false; // the list changed since the menu was built
         entry = presets.entries[static_cast<std::size_t> (index)];

@@ -4,8 +4,14 @@
 #include <string>
 #include <vector>
 
-namespace juce { class AudioProcessor; }
-namespace vorovi::presets { struct PresetRecord; }
+namespace juce
+{
+class AudioProcessor;
+}
+namespace vorovi::presets
+{
+struct PresetRecord;
+}
 
 namespace vorovi
 {

@@ -26,10 +26,12 @@ bool isValidFolderName (std::string_view name)
         return false;
 
     constexpr std::string_view refused = "\"*/:<>?\\|";
-    return std::none_of (name.begin(), name.end(), [refused] (char c) {
-        const auto byte = static_cast<unsigned char> (c);
-        return byte <= 0x1F || byte == 0x7F || refused.find (c) != std::string_view::npos;
-    });
+    return std::none_of (name.begin(), name.end(),
+                         [refused] (char c)
+                         {
+                             const auto byte = static_cast<unsigned char> (c);
+                             return byte <= 0x1F || byte == 0x7F || refused.find (c) != std::string_view::npos;
+                         });
 }
 } // namespace
 

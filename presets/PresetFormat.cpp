@@ -146,9 +146,11 @@ bool isValidProductCode (std::string_view code) noexcept
 {
     if (code.empty() || code.size() > 16)
         return false;
-    return std::all_of (code.begin(), code.end(), [] (char c) {
-        return c == '-' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
+    return std::all_of (code.begin(), code.end(),
+                        [] (char c) {
+                            return c == '-' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')
+                                   || (c >= 'a' && c <= 'z');
+                        });
 }
 
 PresetResult writePreset (const PresetRecord& record, std::string& text)

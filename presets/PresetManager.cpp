@@ -58,14 +58,15 @@ juce::String toJuceString (const std::string& utf8)
 }
 
 PresetManager::PresetManager (PresetConfig configToUse, juce::Component* ownerComponent)
-    : config (std::move (configToUse)), owner (ownerComponent)
+    : config (std::move (configToUse)),
+      owner (ownerComponent)
 {
 }
 
 PresetStore PresetManager::makeStore() const
 {
-    return PresetStore (config.pluginCode,
-                        config.presetFolders.empty() ? presetFolderCandidates (config.productName) : config.presetFolders);
+    return PresetStore (config.pluginCode, config.presetFolders.empty() ? presetFolderCandidates (config.productName)
+                                                                        : config.presetFolders);
 }
 
 std::vector<juce::AudioProcessorParameterWithID*> PresetManager::collectParameters() const

@@ -35,9 +35,9 @@ std::unique_ptr<juce::AlertWindow> PresetManager::createDialog (const juce::Stri
     auto window = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, owner);
     window->setLookAndFeel (owner != nullptr ? &owner->getLookAndFeel() : &juce::LookAndFeel::getDefaultLookAndFeel());
 
-    openDialogs.erase (std::remove_if (openDialogs.begin(), openDialogs.end(),
-                                       [] (const auto& dialog) { return dialog == nullptr; }),
-                       openDialogs.end());
+    openDialogs.erase (
+        std::remove_if (openDialogs.begin(), openDialogs.end(), [] (const auto& dialog) { return dialog == nullptr; }),
+        openDialogs.end());
     openDialogs.emplace_back (window.get());
     return window;
 }
@@ -50,7 +50,8 @@ juce::AlertWindow* PresetManager::openModal (std::unique_ptr<juce::AlertWindow> 
     {
         callback = juce::ModalCallbackFunction::create (
             [flag = alive, weakWindow = juce::Component::SafePointer<juce::AlertWindow> (window.get()),
-             confirmed = std::move (onConfirm)] (int result) {
+             confirmed = std::move (onConfirm)] (int result)
+            {
                 if (result == confirmResult && *flag && weakWindow != nullptr)
                     confirmed (*weakWindow);
             });
@@ -71,10 +72,12 @@ void PresetManager::showTextPrompt (const juce::String& title, const juce::Strin
         editor->setInputRestrictions (maxTypedNameLength);
     addConfirmAndCancel (*window, confirmText);
 
-    auto* shown = openModal (std::move (window), [act = std::move (action)] (juce::AlertWindow& confirmedWindow) {
-        if (act)
-            act (confirmedWindow.getTextEditorContents (nameField));
-    });
+    auto* shown = openModal (std::move (window),
+                             [act = std::move (action)] (juce::AlertWindow& confirmedWindow)
+                             {
+                                 if (act)
+                                     act (confirmedWindow.getTextEditorContents (nameField));
+                             });
 
     // The window would hand its focus to the first button; the name is what the user types.
     if (auto* editor = shown->getTextEditor (nameField))
@@ -86,10 +89,12 @@ void PresetManager::showConfirmation (const juce::String& title, const juce::Str
 {
     auto window = createDialog (title, message);
     addConfirmAndCancel (*window, confirmText);
-    openModal (std::move (window), [act = std::move (action)] (juce::AlertWindow&) {
-        if (act)
-            act();
-    });
+    openModal (std::move (window),
+               [act = std::move (action)] (juce::AlertWindow&)
+               {
+                   if (act)
+                       act();
+               });
 }
 
 void PresetManager::showMessage (const juce::String& title, const juce::String& message)
@@ -124,7 +129,8 @@ void PresetManager::replaceConfirmed (const juce::String& name)
 void PresetManager::promptRename (const PresetEntry& entry)
 {
     showTextPrompt ("Rename preset", "New name:", toJuceString (entry.name), "Rename",
-                    [this, entry] (const juce::String& newName) {
+                    [this, entry] (const juce::String& newName)
+                    {
                         if (const auto result = renamePreset (entry, newName); ! result.succeeded())
                             showMessage ("Could not rename preset", toJuceString (result.message));
                     });
@@ -133,7 +139,8 @@ void PresetManager::promptRename (const PresetEntry& entry)
 void PresetManager::confirmDelete (const PresetEntry& entry)
 {
     showConfirmation ("Delete preset?", "Delete \"" + toJuceString (entry.name) + "\"? This cannot be undone.", "Delete",
-                      [this, entry] {
+                      [this, entry]
+                      {
                           if (const auto result = deletePreset (entry); ! result.succeeded())
                               showMessage ("Could not delete preset", toJuceString (result.message));
                       });

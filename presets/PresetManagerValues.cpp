@@ -17,9 +17,8 @@ float valueThatReadsBack (const juce::AudioProcessorParameter& parameter, float 
     if (ranged == nullptr)
         return wanted;
 
-    const auto readsBack = [ranged, wanted] (float input) {
-        return ranged->convertTo0to1 (ranged->convertFrom0to1 (input)) == wanted;
-    };
+    const auto readsBack = [ranged, wanted] (float input)
+    { return ranged->convertTo0to1 (ranged->convertFrom0to1 (input)) == wanted; };
 
     if (readsBack (wanted))
         return wanted;

@@ -244,10 +244,12 @@ bool PresetStore::isPresetPath (const std::string& path, fs::path& resolved) con
         if (parentKey.empty())
             return false;
 
-        const bool inFolder = std::any_of (folders.begin(), folders.end(), [&parentKey] (const std::string& folder) {
-            fs::path folderPath;
-            return toPath (folder, folderPath) && folderKey (folderPath) == parentKey;
-        });
+        const bool inFolder = std::any_of (folders.begin(), folders.end(),
+                                           [&parentKey] (const std::string& folder)
+                                           {
+                                               fs::path folderPath;
+                                               return toPath (folder, folderPath) && folderKey (folderPath) == parentKey;
+                                           });
         if (! inFolder || ! isRegularFile (candidate))
             return false;
 

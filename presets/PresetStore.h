@@ -24,7 +24,8 @@ struct PresetStore
     std::vector<std::string> folders;
 
     PresetStore (std::string code, std::vector<std::string> presetFolders)
-        : pluginCode (std::move (code)), folders (std::move (presetFolders))
+        : pluginCode (std::move (code)),
+          folders (std::move (presetFolders))
     {
     }
 

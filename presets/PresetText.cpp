@@ -69,8 +69,8 @@ bool isValidExtraKey (std::string_view key) noexcept
 
     for (const char c : key)
     {
-        const bool allowed = c == '-' || c == '.' || c == '_' || (c >= '0' && c <= '9')
-                             || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        const bool allowed = c == '-' || c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')
+                             || (c >= 'a' && c <= 'z');
         if (! allowed)
             return false;
     }

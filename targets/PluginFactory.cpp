@@ -5,7 +5,6 @@
 // processor with its window.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new CompressorAudioProcessor ([] (CompressorAudioProcessor& processor) -> juce::AudioProcessorEditor* {
-        return new CompressorAudioProcessorEditor (processor);
-    });
+    return new CompressorAudioProcessor ([] (CompressorAudioProcessor& processor) -> juce::AudioProcessorEditor*
+                                         { return new CompressorAudioProcessorEditor (processor); });
 }

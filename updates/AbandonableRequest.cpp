@@ -47,7 +47,7 @@ struct AbandonableRequest::State
     std::atomic<bool> stop { false };
 };
 
-AbandonableRequest::AbandonableRequest() : state (std::make_shared<State>()) {}
+AbandonableRequest::AbandonableRequest() : state (std::make_shared<State>()) { }
 
 AbandonableRequest::~AbandonableRequest()
 {
@@ -62,27 +62,29 @@ void AbandonableRequest::start (Work work)
     count (1);
     try
     {
-        thread = std::thread ([shared = state, owned = std::move (work)]() mutable {
-            bool outcome = false;
-            juce::String reply;
-            try
+        thread = std::thread (
+            [shared = state, owned = std::move (work)]() mutable
             {
-                outcome = owned (shared->stop, reply);
-            }
-            catch (...)
-            {
-                outcome = false;
-            }
-            owned = nullptr; // what the work holds (a connection) goes now, not when the waiter looks
-            {
-                const std::lock_guard lock (shared->mutex);
-                shared->ended = true;
-                shared->outcome = outcome;
-                shared->reply = reply;
-            }
-            shared->changed.notify_all();
-            count (-1);
-        });
+                bool outcome = false;
+                juce::String reply;
+                try
+                {
+                    outcome = owned (shared->stop, reply);
+                }
+                catch (...)
+                {
+                    outcome = false;
+                }
+                owned = nullptr; // what the work holds (a connection) goes now, not when the waiter looks
+                {
+                    const std::lock_guard lock (shared->mutex);
+                    shared->ended = true;
+                    shared->outcome = outcome;
+                    shared->reply = reply;
+                }
+                shared->changed.notify_all();
+                count (-1);
+            });
     }
     catch (...)
     {

@@ -39,7 +39,7 @@ juce::int64 pauseAfterFailures (int previousFailures)
 class Checker::ExitListener : public juce::WebInputStream::Listener
 {
 public:
-    explicit ExitListener (const std::atomic<bool>& stopFlag) : stop (stopFlag) {}
+    explicit ExitListener (const std::atomic<bool>& stopFlag) : stop (stopFlag) { }
 
     bool postDataSendProgress (juce::WebInputStream&, int, int) override { return ! stop.load(); }
 
@@ -52,7 +52,7 @@ private:
 class Checker::ChangeRelay : public juce::AsyncUpdater
 {
 public:
-    explicit ChangeRelay (Checker& checkerToNotify) : checker (checkerToNotify) {}
+    explicit ChangeRelay (Checker& checkerToNotify) : checker (checkerToNotify) { }
 
     void handleAsyncUpdate() override { checker.sendSynchronousChangeMessage(); }
 
@@ -273,7 +273,8 @@ bool Checker::fetchBody (const juce::URL& address, const FetchFunction& fetch, W
     AbandonableRequest::Work work;
     if (fetch)
     {
-        work = [fetch, address] (const std::atomic<bool>&, juce::String& reply) {
+        work = [fetch, address] (const std::atomic<bool>&, juce::String& reply)
+        {
             platform::setCurrentThreadLowestPriority();
             bool outcome = false;
             reply = fetch (address, outcome);
@@ -286,7 +287,8 @@ bool Checker::fetchBody (const juce::URL& address, const FetchFunction& fetch, W
         stream->withExtraHeaders ("Accept: application/json")
             .withConnectionTimeout (connectionTimeoutMs)
             .withNumRedirectsToFollow (maxRedirects);
-        work = [stream] (const std::atomic<bool>& stop, juce::String& reply) {
+        work = [stream] (const std::atomic<bool>& stop, juce::String& reply)
+        {
             platform::setCurrentThreadLowestPriority();
             return readReply (*stream, stop, reply);
         };
@@ -298,11 +300,12 @@ bool Checker::fetchBody (const juce::URL& address, const FetchFunction& fetch, W
         activeStream = stream.get();
         activeRequest = &request;
     }
-    const juce::ScopeGuard forgetRequest { [this] {
-        const juce::ScopedLock lock (streamLock);
-        activeStream = nullptr;
-        activeRequest = nullptr;
-    } };
+    const juce::ScopeGuard forgetRequest { [this]
+                                           {
+                                               const juce::ScopedLock lock (streamLock);
+                                               activeStream = nullptr;
+                                               activeRequest = nullptr;
+                                           } };
 
     // The whole request, slow replies included, has to finish in time.
     RequestWatchdog deadline;
@@ -344,7 +347,8 @@ void Checker::storeAnswer (const UpdateInfo& answer) const
     if (file == nullptr)
         return;
 
-    const auto store = [&] (const char* name, const juce::String& text) {
+    const auto store = [&] (const char* name, const juce::String& text)
+    {
         file->setValue (keyFor (answer.product, name), text);
         file->saveIfNeeded();
     };

@@ -92,7 +92,7 @@ private:
     void storeAnswer (const UpdateInfo& answer) const;
     juce::String keyFor (const juce::String& productCode, const juce::String& name) const;
 
-    juce::CriticalSection streamLock;           // guards the two below and the worker's stop flag
+    juce::CriticalSection streamLock; // guards the two below and the worker's stop flag
     juce::WebInputStream* activeStream = nullptr;
     AbandonableRequest* activeRequest = nullptr; // what the worker waits for; cancelling gives up on it
 

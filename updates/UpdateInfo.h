@@ -16,6 +16,7 @@ struct UpdateInfo
 
     // Reads the service's JSON reply. Anything that isn't an object, or a member that is neither
     // text nor a number, leaves the matching field empty.
-    static UpdateInfo fromJson (const juce::String& body, const juce::String& product, const juce::String& currentVersion);
+    static UpdateInfo fromJson (const juce::String& body, const juce::String& product,
+                                const juce::String& currentVersion);
 };
 } // namespace vorovi::updates

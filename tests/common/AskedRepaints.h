@@ -10,16 +10,16 @@ namespace testsupport
 class AskedRepaints : public juce::CachedComponentImage
 {
 public:
-    explicit AskedRepaints (juce::Component& window) : owner (window) {}
+    explicit AskedRepaints (juce::Component& window) : owner (window) { }
 
-    void paint (juce::Graphics&) override {}
+    void paint (juce::Graphics&) override { }
     bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
     bool invalidate (const juce::Rectangle<int>& area) override
     {
         areas.add (area);
         return true;
     }
-    void releaseResources() override {}
+    void releaseResources() override { }
 
     juce::RectangleList<int> areas;
 

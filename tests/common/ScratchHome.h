@@ -21,8 +21,8 @@ public:
     ScratchHome()
     {
         // Creating a folder fails when the name is taken, so no other process can get the same one.
-        const auto temp = std::filesystem::path (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                                     .getFullPathName().toWideCharPointer());
+        const auto temp = std::filesystem::path (
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toWideCharPointer());
         std::random_device random;
         for (int attempt = 0; attempt < 100 && ! folder.isDirectory(); ++attempt)
         {

@@ -1,17 +1,17 @@
 #include "SystemProbes.h"
 
 #if defined(_WIN32)
- #include "platform/Win32.h"
+#include "platform/Win32.h"
 
- #include <tlhelp32.h>
+#include <tlhelp32.h>
 #else
- #include <sched.h>
- #include <sys/resource.h>
- #include <sys/syscall.h>
- #include <sys/wait.h>
- #include <unistd.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
- #include <cerrno>
+#include <cerrno>
 #endif
 
 namespace testsupport
@@ -23,7 +23,8 @@ unsigned long endedProcessId()
     STARTUPINFOW startup {};
     startup.cb = sizeof (startup);
     PROCESS_INFORMATION process {};
-    if (! ::CreateProcessW (nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process))
+    if (! ::CreateProcessW (nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                            &process))
         return 0;
     ::WaitForSingleObject (process.hProcess, INFINITE);
     ::CloseHandle (process.hThread);

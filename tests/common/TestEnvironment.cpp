@@ -1,12 +1,12 @@
 #include "TestEnvironment.h"
 
 #if defined(_WIN32)
- #include "platform/Win32.h"
+#include "platform/Win32.h"
 
- #include <stdlib.h>
- #include <string>
+#include <stdlib.h>
+#include <string>
 #else
- #include <cstdlib>
+#include <cstdlib>
 #endif
 
 namespace testsupport

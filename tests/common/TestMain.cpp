@@ -4,13 +4,16 @@
 #include <cstdlib>
 
 #if JUCE_LINUX
- #include <X11/Xlib.h>
+#include <X11/Xlib.h>
 
 namespace
 {
 // Without a window manager, Xvfb answers some of JUCE's window requests with errors; Xlib's default
 // handler would end the process.
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
 } // namespace
 #endif
 

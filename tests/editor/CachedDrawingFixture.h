@@ -36,15 +36,17 @@ struct Window : juce::Component
     void paint (juce::Graphics& g) override
     {
         g.fillAll (background);
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.2f), 0, 0, juce::Colours::transparentWhite, 90,
-                                                 50, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.2f), 0, 0,
+                                                 juce::Colours::transparentWhite, 90, 50, false));
         g.fillEllipse (5.5f, 3.25f, 100.0f, 50.0f);
     }
 
     // The window painted into a new image, at a scale, limited to a clip when one is given.
-    juce::Image render (float scale = 1.0f, juce::Image::PixelFormat format = juce::Image::ARGB, juce::Rectangle<int> clip = {})
+    juce::Image render (float scale = 1.0f, juce::Image::PixelFormat format = juce::Image::ARGB,
+                        juce::Rectangle<int> clip = {})
     {
-        juce::Image image (format, juce::roundToInt (120 * scale), juce::roundToInt (60 * scale), true, juce::SoftwareImageType());
+        juce::Image image (format, juce::roundToInt (120 * scale), juce::roundToInt (60 * scale), true,
+                           juce::SoftwareImageType());
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
         if (! clip.isEmpty())

@@ -49,7 +49,8 @@ juce::Image noise (juce::Image::PixelFormat format, int width, int height, int s
             const auto kind = random.nextInt (4);
             const auto alpha = kind == 0 ? 0 : kind == 1 ? 255 : random.nextInt (256);
             const auto channel = [&] { return static_cast<juce::uint8> (alpha == 0 ? 0 : random.nextInt (alpha + 1)); };
-            pixels.setPixelColour (x, y, juce::Colour (juce::PixelARGB (static_cast<juce::uint8> (alpha), channel(), channel(), channel())));
+            pixels.setPixelColour (
+                x, y, juce::Colour (juce::PixelARGB (static_cast<juce::uint8> (alpha), channel(), channel(), channel())));
         }
     return image;
 }
@@ -100,13 +101,17 @@ std::vector<ClipCase> clipCases()
     return {
         { "whole target", { 0, 0 }, [] (juce::Graphics&) {}, true },
         { "shifted, partly outside", { -7, 13 }, [] (juce::Graphics&) {}, true },
-        { "origin moved and clipped", { 3, 2 }, [] (juce::Graphics& g)
+        { "origin moved and clipped",
+          { 3, 2 },
+          [] (juce::Graphics& g)
           {
               g.setOrigin (11, 5);
               g.reduceClipRegion (4, 3, 40, 30);
           },
           true },
-        { "clip with a hole", { 0, 0 }, [] (juce::Graphics& g)
+        { "clip with a hole",
+          { 0, 0 },
+          [] (juce::Graphics& g)
           {
               g.reduceClipRegion (2, 2, 70, 50);
               g.excludeClipRegion ({ 20, 10, 15, 25 });
@@ -114,7 +119,9 @@ std::vector<ClipCase> clipCases()
           true },
         { "nothing left to draw into", { 0, 0 }, [] (juce::Graphics& g) { g.reduceClipRegion (200, 200, 5, 5); }, true },
         { "inside a transparency layer", { 5, 5 }, [] (juce::Graphics& g) { g.beginTransparencyLayer (0.6f); }, true },
-        { "curved clip", { 0, 0 }, [] (juce::Graphics& g)
+        { "curved clip",
+          { 0, 0 },
+          [] (juce::Graphics& g)
           {
               juce::Path p;
               p.addEllipse (5, 5, 50, 40);
@@ -123,7 +130,9 @@ std::vector<ClipCase> clipCases()
           false },
         { "half opacity", { 0, 0 }, [] (juce::Graphics& g) { g.setOpacity (0.5f); }, false },
         { "scaled", { 0, 0 }, [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::scale (2.0f)); }, false },
-        { "half a pixel over", { 0, 0 }, [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::translation (0.5f, 0.0f)); },
+        { "half a pixel over",
+          { 0, 0 },
+          [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::translation (0.5f, 0.0f)); },
           false },
     };
 }
@@ -162,8 +171,9 @@ juce::Image blocks (int width, int height, int seed)
             if (y % 7 == 3 || band == 0)
                 pixels.setPixelColour (x, y, juce::Colours::transparentBlack);
             else if (band == 1 && x % 13 != 6)
-                pixels.setPixelColour (x, y, juce::Colour (juce::PixelARGB (255, static_cast<juce::uint8> (4 * x),
-                                                                            static_cast<juce::uint8> (4 * y), 90)));
+                pixels.setPixelColour (x, y,
+                                       juce::Colour (juce::PixelARGB (255, static_cast<juce::uint8> (4 * x),
+                                                                      static_cast<juce::uint8> (4 * y), 90)));
         }
     return image;
 }
@@ -206,7 +216,8 @@ TEST (RunCodedImage, GivesTheRenderersPixelsForEveryClipAndTarget)
         for (const auto& [name, source] : sources)
             for (const auto& c : clipCases())
             {
-                SCOPED_TRACE (std::string (c.name) + " " + name + (targetFormat == juce::Image::RGB ? " onto RGB" : " onto ARGB"));
+                SCOPED_TRACE (std::string (c.name) + " " + name
+                              + (targetFormat == juce::Image::RGB ? " onto RGB" : " onto ARGB"));
                 const auto target = noise (targetFormat, 83, 61, ++seed);
                 expectRunsGiveTheRenderersPixels (source, source, target, c);
                 expectRunsGiveTheRenderersPixels (source, blocks (20, 10, ++seed), target, c);

@@ -39,7 +39,8 @@ void forEachDescendant (juce::Component& parent, const std::function<void (juce:
 // and the floating plate buffered by the framework, every other child drawn by its own paint, the
 // window's drawing made afresh (as while the opening animation runs, here at its end state). The
 // window's images are put back afterwards.
-juce::Image paintAsTheFrameworkDoes (CompressorAudioProcessorEditor& e, juce::Image::PixelFormat format = juce::Image::ARGB)
+juce::Image paintAsTheFrameworkDoes (CompressorAudioProcessorEditor& e,
+                                     juce::Image::PixelFormat format = juce::Image::ARGB)
 {
     const editortest::Probe probe (e);
     // What each child keeps: an image of itself, a copy with what lies under it, or both.
@@ -49,15 +50,16 @@ juce::Image paintAsTheFrameworkDoes (CompressorAudioProcessorEditor& e, juce::Im
         bool image, backdrop;
     };
     std::vector<Kept> kept;
-    forEachDescendant (e, [&] (juce::Component& c)
-    {
-        auto* cached = c.getCachedComponentImage();
-        auto* backdrop = dynamic_cast<compui::BackdropCachedImage*> (cached);
-        const auto* image = backdrop != nullptr ? backdrop->getUsualDrawing() : cached;
-        const auto keepsImage = dynamic_cast<const compui::BlitCachedImage*> (image) != nullptr;
-        if (keepsImage || backdrop != nullptr)
-            kept.push_back ({ &c, keepsImage, backdrop != nullptr });
-    });
+    forEachDescendant (e,
+                       [&] (juce::Component& c)
+                       {
+                           auto* cached = c.getCachedComponentImage();
+                           auto* backdrop = dynamic_cast<compui::BackdropCachedImage*> (cached);
+                           const auto* image = backdrop != nullptr ? backdrop->getUsualDrawing() : cached;
+                           const auto keepsImage = dynamic_cast<const compui::BlitCachedImage*> (image) != nullptr;
+                           if (keepsImage || backdrop != nullptr)
+                               kept.push_back ({ &c, keepsImage, backdrop != nullptr });
+                       });
     EXPECT_GT (std::count_if (kept.begin(), kept.end(), [] (const Kept& k) { return k.backdrop; }), 0);
     for (const auto& k : kept)
     {
@@ -89,8 +91,9 @@ std::string firstDifference (const juce::Image& a, const juce::Image& b)
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
             if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return std::to_string (x) + ", " + std::to_string (y) + ": " + a.getPixelAt (x, y).toString().toStdString()
-                       + " kept, " + b.getPixelAt (x, y).toString().toStdString() + " by the framework";
+                return std::to_string (x) + ", " + std::to_string (y) + ": "
+                       + a.getPixelAt (x, y).toString().toStdString() + " kept, "
+                       + b.getPixelAt (x, y).toString().toStdString() + " by the framework";
     return {};
 }
 } // namespace
@@ -113,8 +116,10 @@ TEST (EditorCachedDrawing, KeptImagesShowThePictureTheFrameworkPaints)
         { "1000x640 clean", 1000, 640, 3, {} },
         { "1000x640 fet", 1000, 640, 0, {} },
         { "1000x640 opto, bypassed", 1000, 640, 1, [] (EditorOnScreen& w) { w.hostSets ("bypass", 1.0f); } },
-        { "1000x640 tube, hovering a knob", 1000, 640, 2, [hover] (EditorOnScreen& w) { hover (*w.probe().knob (ParamIds::mix)); } },
-        { "1000x640 hovering the characters", 1000, 640, 0, [hover] (EditorOnScreen& w) { hover (*w.probe().selector (ParamIds::mode)); } },
+        { "1000x640 tube, hovering a knob", 1000, 640, 2,
+          [hover] (EditorOnScreen& w) { hover (*w.probe().knob (ParamIds::mix)); } },
+        { "1000x640 hovering the characters", 1000, 640, 0,
+          [hover] (EditorOnScreen& w) { hover (*w.probe().selector (ParamIds::mode)); } },
         { "840x540 fet", 840, 540, 0, {} },
         { "1600x980 clean", 1600, 980, 3, {} },
     };

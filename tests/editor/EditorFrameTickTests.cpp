@@ -25,7 +25,7 @@ TEST (EditorFrameTick, MetersAndDisplayFollowTheEngine)
     EXPECT_FLOAT_EQ (probe.inputMeter().targetRmsDb, -20.0f);
     EXPECT_FLOAT_EQ (probe.outputMeter().targetPeakDb, -9.0f);
     EXPECT_FLOAT_EQ (probe.outputMeter().targetRmsDb, -15.0f);
-    EXPECT_GT (probe.inputMeter().getPeakDb(), -100.0f); // the meters' own ballistics moved
+    EXPECT_GT (probe.inputMeter().getPeakDb(), -100.0f);        // the meters' own ballistics moved
     EXPECT_GT (probe.display().getModel().getNeedleDb(), 0.0f); // the needle heads for the reduction
     EXPECT_GT (probe.display().getModel().getGrHistory (0), 0.0f);
 
@@ -50,21 +50,22 @@ TEST (EditorFrameTick, MetersFollowAProcessorPlayingOnItsOwnThread)
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        double phase = 0.0;
-        while (! stop.load())
+    std::thread audio (
+        [&]
         {
-            for (int s = 0; s < buffer.getNumSamples(); ++s, phase += 0.13)
-                for (int c = 0; c < 2; ++c)
-                    buffer.setSample (c, s, 0.5f * static_cast<float> (std::sin (phase)));
-            window.processor.processBlock (buffer, midi);
-            blocks.fetch_add (1);
-            std::this_thread::yield();
-        }
-    });
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            double phase = 0.0;
+            while (! stop.load())
+            {
+                for (int s = 0; s < buffer.getNumSamples(); ++s, phase += 0.13)
+                    for (int c = 0; c < 2; ++c)
+                        buffer.setSample (c, s, 0.5f * static_cast<float> (std::sin (phase)));
+                window.processor.processBlock (buffer, midi);
+                blocks.fetch_add (1);
+                std::this_thread::yield();
+            }
+        });
 
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (60);
     for (int frame = 0; frame < 120 || (blocks.load() < 50 && std::chrono::steady_clock::now() < giveUp); ++frame)
@@ -92,9 +93,9 @@ TEST (EditorFrameTick, ThresholdLineOrValueBoxByCharacterSizeAndBypass)
         bool lineOnScale, boxShown;
     };
     const Case cases[] = {
-        { 1000, 640, 2, -10.0f, false, true, false },  // TUBE, threshold in view: the line
-        { 1000, 640, 3, -18.0f, false, false, true },  // the default threshold lies below the view here
-        { 1600, 980, 3, -18.0f, false, true, false },  // and is in view at the largest size
+        { 1000, 640, 2, -10.0f, false, true, false }, // TUBE, threshold in view: the line
+        { 1000, 640, 3, -18.0f, false, false, true }, // the default threshold lies below the view here
+        { 1600, 980, 3, -18.0f, false, true, false }, // and is in view at the largest size
         { 840, 540, 2, -40.0f, false, false, true },
         { 1000, 640, 3, -40.0f, true, false, false },  // bypassed: neither
         { 1000, 640, 0, -40.0f, false, false, false }, // FET has no threshold
@@ -276,7 +277,8 @@ TEST (EditorFrameTick, AWindowThatNeverSeesAVerticalBlankIsDrivenAndDrawnWhole)
     probe.vblankAttachment() = juce::VBlankAttachment(); // this display reports none
     auto& watchdog = probe.frameWatchdog();
     int watchdogFrames = 0;
-    watchdog.onFrame = [&, tick = watchdog.onFrame] (float dtMs) {
+    watchdog.onFrame = [&, tick = watchdog.onFrame] (float dtMs)
+    {
         ++watchdogFrames;
         tick (dtMs);
     };

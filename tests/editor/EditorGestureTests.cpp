@@ -32,12 +32,16 @@ struct ThresholdEditors : testing::Test
     editortest::Probe probe() { return window.probe(); }
     compui::GrDisplay& display() { return probe().display(); }
 
-    juce::Point<float> onLine() { return { static_cast<float> (display().getWidth()) * 0.5f, display().thresholdToY() }; }
+    juce::Point<float> onLine()
+    {
+        return { static_cast<float> (display().getWidth()) * 0.5f, display().thresholdToY() };
+    }
 
     void pressLine() { display().mouseDown (uitest::mouseEventOn (display(), onLine(), uitest::leftButton)); }
     void dragLine (float dy)
     {
-        display().mouseDrag (uitest::mouseEventOn (display(), onLine() + juce::Point<float> (0.0f, dy), uitest::leftButton));
+        display().mouseDrag (
+            uitest::mouseEventOn (display(), onLine() + juce::Point<float> (0.0f, dy), uitest::leftButton));
     }
     void releaseLine() { display().mouseUp (uitest::mouseEventOn (display(), onLine(), 0)); }
     void wheelLine (float delta)
@@ -128,8 +132,16 @@ TEST (EditorKeys, TheSheetOpensWithQuestionMarkAndTakesKeysUntilEsc)
     const auto& rows = probe.shortcutSheet()->list.entries;
     ASSERT_EQ (rows.size(), 17u);
     EXPECT_EQ (rows[0].section, "CONTROLS");
-    const char* labels[] = { "1", "2", "3", "4", "B", "Drag threshold line", "SHIFT + drag the line",
-                             "Wheel over the line", "Wheel over MODE or RATIO", "?" };
+    const char* labels[] = { "1",
+                             "2",
+                             "3",
+                             "4",
+                             "B",
+                             "Drag threshold line",
+                             "SHIFT + drag the line",
+                             "Wheel over the line",
+                             "Wheel over MODE or RATIO",
+                             "?" };
     for (size_t i = 0; i < std::size (labels); ++i)
     {
         EXPECT_EQ (rows[7 + i].label, labels[i]);
@@ -272,16 +284,20 @@ TEST (EditorKnobs, EachResetsToItsParameterDefaultInEveryCharacter)
     auto& e = *window.editor;
     const editortest::Probe probe (e);
     const std::pair<compui::PrecisionKnob*, double> knobs[] = {
-        { probe.knob (ParamIds::input), 0.0 },   { probe.knob (ParamIds::threshold), -18.0 }, { probe.knob (ParamIds::peakReduction), 40.0 }, { probe.knob (ParamIds::ratio), 4.0 },
-        { probe.knob (ParamIds::knee), 6.0 },    { probe.knob (ParamIds::attack), 35.0 },     { probe.knob (ParamIds::release), 50.0 },       { probe.knob (ParamIds::mix), 100.0 },
-        { probe.knob (ParamIds::output), 0.0 },  { probe.knob (ParamIds::scHpf), 20.0 },      { probe.knob (ParamIds::link), 100.0 },
+        { probe.knob (ParamIds::input), 0.0 },          { probe.knob (ParamIds::threshold), -18.0 },
+        { probe.knob (ParamIds::peakReduction), 40.0 }, { probe.knob (ParamIds::ratio), 4.0 },
+        { probe.knob (ParamIds::knee), 6.0 },           { probe.knob (ParamIds::attack), 35.0 },
+        { probe.knob (ParamIds::release), 50.0 },       { probe.knob (ParamIds::mix), 100.0 },
+        { probe.knob (ParamIds::output), 0.0 },         { probe.knob (ParamIds::scHpf), 20.0 },
+        { probe.knob (ParamIds::link), 100.0 },
     };
     // The time knobs take a new feel with every character; the reset value stays the parameter's.
     for (const auto mode : { CompressorMode::Tube, CompressorMode::Fet, CompressorMode::Opto, CompressorMode::Clean })
     {
         window.settleIn (mode);
         for (const auto& [knob, value] : knobs)
-            EXPECT_DOUBLE_EQ (knob->slider.getDoubleClickReturnValue(), value) << knob->slider.getName() << " mode " << mode;
+            EXPECT_DOUBLE_EQ (knob->slider.getDoubleClickReturnValue(), value)
+                << knob->slider.getName() << " mode " << mode;
     }
 }
 
@@ -290,8 +306,9 @@ TEST (EditorProbe, FindsEachControlByTheParameterItEdits)
     EditorOnScreen window (false);
     const auto probe = window.probe();
 
-    for (const auto* id : { ParamIds::input, ParamIds::threshold, ParamIds::peakReduction, ParamIds::ratio, ParamIds::knee,
-                            ParamIds::attack, ParamIds::release, ParamIds::mix, ParamIds::output, ParamIds::scHpf, ParamIds::link })
+    for (const auto* id :
+         { ParamIds::input, ParamIds::threshold, ParamIds::peakReduction, ParamIds::ratio, ParamIds::knee,
+           ParamIds::attack, ParamIds::release, ParamIds::mix, ParamIds::output, ParamIds::scHpf, ParamIds::link })
     {
         auto* knob = probe.knob (id);
         ASSERT_NE (knob, nullptr) << id;
@@ -299,7 +316,8 @@ TEST (EditorProbe, FindsEachControlByTheParameterItEdits)
     }
 
     // A click on each toggle switches exactly its own parameter.
-    for (const auto* id : { ParamIds::bypass, ParamIds::extSc, ParamIds::scListen, ParamIds::autoGain, ParamIds::autoRelease })
+    for (const auto* id :
+         { ParamIds::bypass, ParamIds::extSc, ParamIds::scListen, ParamIds::autoGain, ParamIds::autoRelease })
     {
         auto* button = probe.button (id);
         ASSERT_NE (button, nullptr) << id;

@@ -20,9 +20,9 @@ EditorLayout layoutAt (int width, int height, CompressorMode mode)
 
 std::vector<R> controlsOf (const EditorLayout& l)
 {
-    std::vector<R> controls { l.optionsButton, l.bypassButton, l.presetBox, l.modeSelector, l.scHpfKnob,
-                              l.extScButton, l.listenButton, l.linkKnob, l.inputMeter, l.outputMeter,
-                              l.thresholdEntry, l.knobPanel };
+    std::vector<R> controls { l.optionsButton, l.bypassButton, l.presetBox,      l.modeSelector,
+                              l.scHpfKnob,     l.extScButton,  l.listenButton,   l.linkKnob,
+                              l.inputMeter,    l.outputMeter,  l.thresholdEntry, l.knobPanel };
     for (const auto* extra : { &l.autoGainButton, &l.autoReleaseButton })
         if (! extra->isEmpty())
             controls.push_back (*extra);
@@ -57,9 +57,9 @@ TEST (EditorLayout, DefaultSizeInFetPutsEveryControlAtItsPixelBounds)
 
     ASSERT_EQ (l.row.size(), 6u);
     const std::pair<RowItem, R> expected[] = {
-        { RowItem::input, R (38, 414, 197, 156) },     { RowItem::attack, R (235, 414, 158, 156) },
-        { RowItem::release, R (393, 414, 158, 156) },  { RowItem::ratioSelector, R (559, 411, 118, 162) },
-        { RowItem::mix, R (685, 414, 123, 156) },      { RowItem::output, R (808, 414, 154, 156) },
+        { RowItem::input, R (38, 414, 197, 156) },    { RowItem::attack, R (235, 414, 158, 156) },
+        { RowItem::release, R (393, 414, 158, 156) }, { RowItem::ratioSelector, R (559, 411, 118, 162) },
+        { RowItem::mix, R (685, 414, 123, 156) },     { RowItem::output, R (808, 414, 154, 156) },
     };
     for (size_t i = 0; i < l.row.size(); ++i)
     {
@@ -77,8 +77,10 @@ TEST (EditorLayout, OtherModesRearrangeTheRowAndTheStrip)
     EXPECT_EQ (clean.autoGainButton, R (700, 602, 94, 28));
     EXPECT_EQ (clean.autoReleaseButton, R (598, 602, 94, 28));
     EXPECT_EQ (clean.linkKnob, R (804, 598, 180, 36)); // LINK keeps its place
-    const std::pair<RowItem, int> cleanRow[] = { { RowItem::threshold, 38 }, { RowItem::ratioKnob, 192 },
-                                                 { RowItem::knee, 315 },     { RowItem::attack, 438 },
+    const std::pair<RowItem, int> cleanRow[] = { { RowItem::threshold, 38 },
+                                                 { RowItem::ratioKnob, 192 },
+                                                 { RowItem::knee, 315 },
+                                                 { RowItem::attack, 438 },
                                                  { RowItem::release, 561 } };
     for (const auto& [item, x] : cleanRow)
     {
@@ -131,12 +133,13 @@ TEST (EditorLayout, NoControlsOverlapAndTheUpdateIndicatorAndNoticeCoverNone)
             for (int mode = 0; mode < 4; ++mode)
             {
                 const auto l = layoutAt (width, height, static_cast<CompressorMode> (mode));
-                const auto where = std::to_string (width) + " x " + std::to_string (height) + " mode " + std::to_string (mode);
+                const auto where = std::to_string (width) + " x " + std::to_string (height) + " mode "
+                                   + std::to_string (mode);
                 const auto controls = controlsOf (l);
 
                 // The strip and header controls never touch each other.
-                const R stripAndHeader[] = { l.optionsButton, l.bypassButton, l.presetBox, l.modeSelector,
-                                             l.scHpfKnob, l.extScButton, l.listenButton, l.linkKnob,
+                const R stripAndHeader[] = { l.optionsButton,  l.bypassButton,     l.presetBox,    l.modeSelector,
+                                             l.scHpfKnob,      l.extScButton,      l.listenButton, l.linkKnob,
                                              l.autoGainButton, l.autoReleaseButton };
                 for (size_t i = 0; i < std::size (stripAndHeader); ++i)
                     for (size_t j = i + 1; j < std::size (stripAndHeader); ++j)

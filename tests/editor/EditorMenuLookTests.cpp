@@ -9,13 +9,15 @@ namespace
 juce::Component* openMenuWindow()
 {
     juce::Component* found = nullptr;
-    uitest::pumpUntil ([&found] {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isShowing() && c->getWidth() > 0)
-                found = c;
-        return found != nullptr;
-    });
+    uitest::pumpUntil (
+        [&found]
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isShowing() && c->getWidth() > 0)
+                    found = c;
+            return found != nullptr;
+        });
     return found;
 }
 

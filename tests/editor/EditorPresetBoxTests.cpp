@@ -25,12 +25,16 @@ int userItemId (PresetComboBox& box, const std::string& name)
 {
     const auto menu = box.buildMenu();
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        if (it.getItem().text.toStdString() == name && it.getItem().itemID >= box.userItemIdBase + PresetComboBox::loadOffset)
+        if (it.getItem().text.toStdString() == name
+            && it.getItem().itemID >= box.userItemIdBase + PresetComboBox::loadOffset)
             return it.getItem().itemID;
     return 0;
 }
 
-std::string programName (int index) { return factoryPrograms()[static_cast<size_t> (index)].name; }
+std::string programName (int index)
+{
+    return factoryPrograms()[static_cast<size_t> (index)].name;
+}
 } // namespace
 
 TEST (EditorPresetBox, OneTickForThePresetInEffectAndItsNameInTheBox)
@@ -91,7 +95,9 @@ TEST (EditorPresetBox, TheNameSitsWhereTheEmptyTextSits)
             for (int y = 0; y < a.getHeight(); ++y)
             {
                 const auto p = a.getPixelAt (x, y), q = empty.getPixelAt (x, y);
-                if (std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue()) > 60)
+                if (std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
+                        + std::abs (p.getBlue() - q.getBlue())
+                    > 60)
                 {
                     columns = any ? columns.getUnionWith (x) : juce::Range<int> (x, x + 1);
                     any = true;

@@ -13,11 +13,16 @@ std::map<compui::RowItem, juce::Component*> rowComponents (CompressorAudioProces
 {
     const editortest::Probe probe (e);
     using compui::RowItem;
-    return { { RowItem::input, probe.knob (ParamIds::input) },       { RowItem::threshold, probe.knob (ParamIds::threshold) },
-             { RowItem::peakReduction, probe.knob (ParamIds::peakReduction) }, { RowItem::ratioKnob, probe.knob (ParamIds::ratio) },
-             { RowItem::knee, probe.knob (ParamIds::knee) },         { RowItem::attack, probe.knob (ParamIds::attack) },
-             { RowItem::release, probe.knob (ParamIds::release) },   { RowItem::ratioSelector, probe.selector (ParamIds::fetRatio) },
-             { RowItem::mix, probe.knob (ParamIds::mix) },           { RowItem::output, probe.knob (ParamIds::output) } };
+    return { { RowItem::input, probe.knob (ParamIds::input) },
+             { RowItem::threshold, probe.knob (ParamIds::threshold) },
+             { RowItem::peakReduction, probe.knob (ParamIds::peakReduction) },
+             { RowItem::ratioKnob, probe.knob (ParamIds::ratio) },
+             { RowItem::knee, probe.knob (ParamIds::knee) },
+             { RowItem::attack, probe.knob (ParamIds::attack) },
+             { RowItem::release, probe.knob (ParamIds::release) },
+             { RowItem::ratioSelector, probe.selector (ParamIds::fetRatio) },
+             { RowItem::mix, probe.knob (ParamIds::mix) },
+             { RowItem::output, probe.knob (ParamIds::output) } };
 }
 
 float hueDegrees (juce::Colour c)
@@ -39,16 +44,25 @@ void expectLaidOut (CompressorAudioProcessorEditor& e, CompressorMode mode, cons
     const auto l = compui::computeEditorLayout (e.getWidth(), e.getHeight(), mode, shown.autoGain, shown.autoRelease);
 
     const std::pair<juce::Component*, juce::Rectangle<int>> fixed[] = {
-        { &probe.optionsButton(), l.optionsButton }, { probe.button (ParamIds::bypass), l.bypassButton },  { &probe.presetBox(), l.presetBox },
-        { probe.selector (ParamIds::mode), l.modeSelector },   { probe.knob (ParamIds::scHpf), l.scHpfKnob },         { probe.button (ParamIds::extSc), l.extScButton },
-        { probe.button (ParamIds::scListen), l.listenButton },   { probe.knob (ParamIds::link), l.linkKnob },           { &probe.display(), l.middle },
-        { &probe.inputMeter(), l.inputMeter },       { &probe.outputMeter(), l.outputMeter },     { &probe.floatingBar(), l.floatingBar },
+        { &probe.optionsButton(), l.optionsButton },
+        { probe.button (ParamIds::bypass), l.bypassButton },
+        { &probe.presetBox(), l.presetBox },
+        { probe.selector (ParamIds::mode), l.modeSelector },
+        { probe.knob (ParamIds::scHpf), l.scHpfKnob },
+        { probe.button (ParamIds::extSc), l.extScButton },
+        { probe.button (ParamIds::scListen), l.listenButton },
+        { probe.knob (ParamIds::link), l.linkKnob },
+        { &probe.display(), l.middle },
+        { &probe.inputMeter(), l.inputMeter },
+        { &probe.outputMeter(), l.outputMeter },
+        { &probe.floatingBar(), l.floatingBar },
         { &probe.thresholdEntry(), l.thresholdEntry },
     };
     for (const auto& [component, bounds] : fixed)
     {
         EXPECT_EQ (component->getBounds(), bounds) << where << " " << component->getName();
-        EXPECT_TRUE (component->isVisible() || component == &probe.thresholdEntry()) << where << " " << component->getName();
+        EXPECT_TRUE (component->isVisible() || component == &probe.thresholdEntry())
+            << where << " " << component->getName();
     }
     if (shown.autoGain)
     {
@@ -119,8 +133,10 @@ TEST (EditorWindow, EachCharacterAtTheDefaultSizeAndBypassed)
         CompressorMode mode;
         bool bypass;
     };
-    const Case cases[] = { { "fet", CompressorMode::Fet, false }, { "opto", CompressorMode::Opto, false },
-                           { "tube", CompressorMode::Tube, false }, { "clean", CompressorMode::Clean, false },
+    const Case cases[] = { { "fet", CompressorMode::Fet, false },
+                           { "opto", CompressorMode::Opto, false },
+                           { "tube", CompressorMode::Tube, false },
+                           { "clean", CompressorMode::Clean, false },
                            { "clean-bypassed", CompressorMode::Clean, true } };
 
     EditorOnScreen window;
@@ -138,7 +154,8 @@ TEST (EditorWindow, EachCharacterAtTheDefaultSizeAndBypassed)
         EXPECT_EQ (probe.lookAndFeel().getAccent(), light) << c.name;
         EXPECT_EQ (probe.lookAndFeel().getSecondaryAccent(), compui::lighterTint (light)) << c.name;
         EXPECT_EQ (probe.selector (ParamIds::mode)->accent, light) << c.name;
-        EXPECT_EQ (probe.knob (ParamIds::output)->titleLabel.getText(), c.mode == CompressorMode::Opto ? "GAIN" : "OUTPUT") << c.name;
+        EXPECT_EQ (probe.knob (ParamIds::output)->titleLabel.getText(), c.mode == CompressorMode::Opto ? "GAIN" : "OUTPUT")
+            << c.name;
 
         const auto image = editortest::renderWindow (e, juce::String ("1000x640-") + c.name);
 

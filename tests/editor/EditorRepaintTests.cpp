@@ -10,14 +10,16 @@ namespace
 {
 using editortest::EditorOnScreen;
 
-
 // The engine's meters as a programme would leave them after one frame.
 struct Levels
 {
     float inputPeak, inputRms, outputPeak, outputRms, reduction;
 };
 
-Levels silence() { return { -100.0f, -100.0f, -100.0f, -100.0f, 0.0f }; }
+Levels silence()
+{
+    return { -100.0f, -100.0f, -100.0f, -100.0f, 0.0f };
+}
 
 // The busy programme of the benchmarks: a hit every 40 frames with the reduction following it.
 Levels music (int frame)
@@ -29,8 +31,8 @@ Levels music (int frame)
 
 void feed (EditorOnScreen& window, const Levels& levels)
 {
-    window.processor.engine.blockMeters.publish ({ levels.inputPeak, levels.inputRms, levels.outputPeak, levels.outputRms,
-                                                   levels.reduction });
+    window.processor.engine.blockMeters.publish (
+        { levels.inputPeak, levels.inputRms, levels.outputPeak, levels.outputRms, levels.reduction });
     window.editor->tickFrame (16.666666f);
 }
 

@@ -22,7 +22,12 @@ class HostRecorder : private juce::AudioProcessorParameter::Listener
 public:
     struct Event
     {
-        enum Kind { begin, value, end } kind;
+        enum Kind
+        {
+            begin,
+            value,
+            end
+        } kind;
         juce::String parameterId;
         float normalised;
     };
@@ -48,7 +53,9 @@ public:
     {
         std::vector<std::string> out;
         for (const auto& e : events)
-            out.push_back ((e.kind == Event::begin ? "begin " : e.kind == Event::end ? "end " : "value ")
+            out.push_back ((e.kind == Event::begin ? "begin "
+                            : e.kind == Event::end ? "end "
+                                                   : "value ")
                            + e.parameterId.toStdString());
         return out;
     }
@@ -101,7 +108,10 @@ private:
         return juce::String (index);
     }
 
-    void parameterValueChanged (int index, float newValue) override { events.push_back ({ Event::value, idOf (index), newValue }); }
+    void parameterValueChanged (int index, float newValue) override
+    {
+        events.push_back ({ Event::value, idOf (index), newValue });
+    }
     void parameterGestureChanged (int index, bool starting) override
     {
         events.push_back ({ starting ? Event::begin : Event::end, idOf (index), 0.0f });
@@ -161,10 +171,7 @@ public:
         p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
     }
 
-    float plainValue (const char* id) const
-    {
-        return processor.apvts.getRawParameterValue (id)->load();
-    }
+    float plainValue (const char* id) const { return processor.apvts.getRawParameterValue (id)->load(); }
 
     // Changes a parameter as a host does (no gesture), then gives the window one frame.
     void hostSets (const char* id, float plainValue)

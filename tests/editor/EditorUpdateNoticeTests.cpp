@@ -18,8 +18,9 @@ std::vector<juce::Component*> layoutControls (CompressorAudioProcessorEditor& e)
     const editortest::Probe probe (e);
     std::vector<juce::Component*> controls;
     for (auto* child : e.getChildren())
-        if (child->isVisible() && child != &probe.display() && child != &probe.floatingBar() && child != &probe.headerLine()
-            && child != &probe.updateNotice().indicator && child != &probe.updateNotice().notice)
+        if (child->isVisible() && child != &probe.display() && child != &probe.floatingBar()
+            && child != &probe.headerLine() && child != &probe.updateNotice().indicator
+            && child != &probe.updateNotice().notice)
             controls.push_back (child);
     return controls;
 }
@@ -53,8 +54,10 @@ TEST (EditorUpdateNotice, AKnownNewerVersionShowsWhereItCoversNoControl)
             EXPECT_EQ (notice.notice.getBounds(), probe.layout().updateNotice) << where;
             for (auto* control : layoutControls (e))
             {
-                EXPECT_FALSE (notice.indicator.getBounds().intersects (control->getBounds())) << where << " " << control->getName();
-                EXPECT_FALSE (notice.notice.getBounds().intersects (control->getBounds())) << where << " " << control->getName();
+                EXPECT_FALSE (notice.indicator.getBounds().intersects (control->getBounds()))
+                    << where << " " << control->getName();
+                EXPECT_FALSE (notice.notice.getBounds().intersects (control->getBounds()))
+                    << where << " " << control->getName();
             }
             if (mode == 3)
                 editortest::renderWindow (e, "update-" + juce::String (width) + "x" + juce::String (height));

@@ -48,13 +48,14 @@ struct Frame
     GrCurveRaster raster;
 
     explicit Frame (juce::Colour outsideColour = dark, juce::Colour insideColour = dark)
-        : outside (solid (outsideColour)), inside (solid (insideColour))
+        : outside (solid (outsideColour)),
+          inside (solid (insideColour))
     {
         shadow.shadowColour = dark;
         shadow.build (juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType()), height);
     }
 
-    template <typename Drawing>
+    template<typename Drawing>
     void draw (Drawing&& drawing)
     {
         juce::Image::BitmapData p (pixels, juce::Image::BitmapData::readWrite);
@@ -76,7 +77,8 @@ juce::Image rasterStrokes (const juce::Path& path, const std::vector<GrCurveRast
 {
     Frame frame;
     const std::vector<juce::PixelARGB> noArea (static_cast<size_t> (height), juce::PixelARGB (0, 0, 0, 0));
-    frame.draw ([&] (GrCurveRaster::Target& target) { frame.raster.drawAbove (target, flattened (path), noArea, strokes); });
+    frame.draw ([&] (GrCurveRaster::Target& target)
+                { frame.raster.drawAbove (target, flattened (path), noArea, strokes); });
     return frame.pixels;
 }
 
@@ -107,24 +109,29 @@ juce::Image rendererPicture (const std::function<void (juce::Graphics&)>& paint,
                     gr += p.getGreen();
                     b += p.getBlue();
                 }
-            mean.setPixelAt (x, y, juce::Colour::fromRGB (static_cast<juce::uint8> ((r + n / 2) / n),
-                                                          static_cast<juce::uint8> ((gr + n / 2) / n),
-                                                          static_cast<juce::uint8> ((b + n / 2) / n)));
+            mean.setPixelAt (x, y,
+                             juce::Colour::fromRGB (static_cast<juce::uint8> ((r + n / 2) / n),
+                                                    static_cast<juce::uint8> ((gr + n / 2) / n),
+                                                    static_cast<juce::uint8> ((b + n / 2) / n)));
         }
     return mean;
 }
 
-juce::Image rendererStrokes (const juce::Path& path, const std::vector<GrCurveRaster::Stroke>& strokes, int oversampling = 1)
+juce::Image rendererStrokes (const juce::Path& path, const std::vector<GrCurveRaster::Stroke>& strokes,
+                             int oversampling = 1)
 {
-    return rendererPicture ([&] (juce::Graphics& g)
-    {
-        for (const auto& s : strokes)
+    return rendererPicture (
+        [&] (juce::Graphics& g)
         {
-            g.setColour (s.colour);
-            g.strokePath (path, juce::PathStrokeType (s.width, juce::PathStrokeType::curved, juce::PathStrokeType::butt),
-                          juce::AffineTransform::translation (0.0f, s.yOffset));
-        }
-    }, oversampling);
+            for (const auto& s : strokes)
+            {
+                g.setColour (s.colour);
+                g.strokePath (path,
+                              juce::PathStrokeType (s.width, juce::PathStrokeType::curved, juce::PathStrokeType::butt),
+                              juce::AffineTransform::translation (0.0f, s.yOffset));
+            }
+        },
+        oversampling);
 }
 
 struct Shape
@@ -219,11 +226,12 @@ TEST (GrDisplayCurveRasterTest, AreasCoverTheirExactShareOfEveryPixel)
         const auto first = shape.points.front().x, last = shape.points.back().x;
 
         Frame below (dark, juce::Colours::white);
-        below.draw ([&] (GrCurveRaster::Target& target)
-        {
-            const juce::Image::BitmapData area (below.inside, juce::Image::BitmapData::readOnly);
-            below.raster.drawBelow (target, curve, area, 0, {}, {}, juce::Colours::transparentBlack);
-        });
+        below.draw (
+            [&] (GrCurveRaster::Target& target)
+            {
+                const juce::Image::BitmapData area (below.inside, juce::Image::BitmapData::readOnly);
+                below.raster.drawBelow (target, curve, area, 0, {}, {}, juce::Colours::transparentBlack);
+            });
         // The curve closed along an edge at height y, filled white by the renderer at eight times
         // the resolution.
         const auto exactArea = [&] (float y)
@@ -232,11 +240,13 @@ TEST (GrDisplayCurveRasterTest, AreasCoverTheirExactShareOfEveryPixel)
             closed.lineTo (last, y);
             closed.lineTo (first, y);
             closed.closeSubPath();
-            return rendererPicture ([&] (juce::Graphics& g)
-            {
-                g.setColour (juce::Colours::white);
-                g.fillPath (closed);
-            }, 8);
+            return rendererPicture (
+                [&] (juce::Graphics& g)
+                {
+                    g.setColour (juce::Colours::white);
+                    g.fillPath (closed);
+                },
+                8);
         };
         const auto exactBelow = exactArea (static_cast<float> (height));
         const auto d = differenceBetween (below.pixels, exactBelow);
@@ -271,16 +281,19 @@ TEST (GrDisplayCurveRasterTest, AKeptFrameEqualsOneComposedAfresh)
         reductionCurve.startNewSubPath (0, 5);
         for (float x = 0; x <= 160.0f; x += 2.0877f)
         {
-            inputCurve.lineTo (x, 85.0f + (20.0f + static_cast<float> (t)) * std::sin (x * 0.08f + static_cast<float> (t) * 0.7f));
+            inputCurve.lineTo (
+                x, 85.0f + (20.0f + static_cast<float> (t)) * std::sin (x * 0.08f + static_cast<float> (t) * 0.7f));
             reductionCurve.lineTo (x, 12.0f + 10.0f * std::sin (x * 0.11f - static_cast<float> (t) * 0.5f));
         }
-        frame.draw ([&] (GrCurveRaster::Target& target)
-        {
-            const juce::Image::BitmapData area (frame.inside, juce::Image::BitmapData::readOnly);
-            frame.raster.drawBelow (target, flattened (inputCurve), area, 40, strokes,
-                                    { 0.0f, 90.0f - static_cast<float> (t) * 4.3f, 160.0f, 1.0f }, juce::Colour (0x4dff9d45));
-            frame.raster.drawAbove (target, flattened (reductionCurve), rows, reductionStrokes);
-        });
+        frame.draw (
+            [&] (GrCurveRaster::Target& target)
+            {
+                const juce::Image::BitmapData area (frame.inside, juce::Image::BitmapData::readOnly);
+                frame.raster.drawBelow (target, flattened (inputCurve), area, 40, strokes,
+                                        { 0.0f, 90.0f - static_cast<float> (t) * 4.3f, 160.0f, 1.0f },
+                                        juce::Colour (0x4dff9d45));
+                frame.raster.drawAbove (target, flattened (reductionCurve), rows, reductionStrokes);
+            });
     };
 
     Frame kept (dark, juce::Colour (0xff32475f));

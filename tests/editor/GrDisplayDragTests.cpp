@@ -27,15 +27,15 @@ void expectOneGesture (const LineRig& rig)
 
 TEST (GrDisplayDragTest, DetentsPullWholeDecibelsAndZero)
 {
-    struct Case { float dragTo, expected; };
+    struct Case
+    {
+        float dragTo, expected;
+    };
     const Case cases[] {
-        { -12.1f, -12.0f },  // within 0.15 dB of a whole dB
-        { -11.88f, -12.0f },
-        { -12.27f, -12.27f }, // outside: the parameter then rounds to its 0.1 dB interval
-        { -0.3f, 0.0f },     // the 0 dB detent reaches 0.35 dB
-        { -0.42f, -0.42f },
-        { -0.9f, -1.0f },
-        { -35.6f, -35.6f },
+        { -12.1f, -12.0f },                        // within 0.15 dB of a whole dB
+        { -11.88f, -12.0f }, { -12.27f, -12.27f }, // outside: the parameter then rounds to its 0.1 dB interval
+        { -0.3f, 0.0f },                           // the 0 dB detent reaches 0.35 dB
+        { -0.42f, -0.42f },  { -0.9f, -1.0f },     { -35.6f, -35.6f },
     };
 
     for (const auto& c : cases)
@@ -170,9 +170,24 @@ TEST (GrDisplayDragTest, EveryWayADragEndsRaisesTheEndOnce)
     };
     const Case cases[] {
         { "release", [] (LineRig& rig) { rig.display.mouseUp (rig.at (rig.display.thresholdToY())); } },
-        { "bypass", [] (LineRig& rig) { rig.bypass = true; rig.frame(); } },
-        { "mode without threshold", [] (LineRig& rig) { rig.modeHasThreshold = false; rig.frame(); } },
-        { "threshold set below the view", [] (LineRig& rig) { rig.setThreshold (-50.0f); rig.frame(); } },
+        { "bypass",
+          [] (LineRig& rig)
+          {
+              rig.bypass = true;
+              rig.frame();
+          } },
+        { "mode without threshold",
+          [] (LineRig& rig)
+          {
+              rig.modeHasThreshold = false;
+              rig.frame();
+          } },
+        { "threshold set below the view",
+          [] (LineRig& rig)
+          {
+              rig.setThreshold (-50.0f);
+              rig.frame();
+          } },
         { "resize", [] (LineRig& rig) { rig.display.setBounds (0, 0, 900, 500); } },
         { "another threshold editor starts", [] (LineRig& rig) { rig.display.endDrag(); } },
     };

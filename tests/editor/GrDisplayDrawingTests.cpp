@@ -199,7 +199,8 @@ TEST (GrDisplayDrawingTest, DialScaleLabelsAndReadoutAtTwoSizes)
 
         // The readout "-3.3" in bright text, its group centred on the dial; "DB" in grey after it.
         EXPECT_EQ (GrDisplay::formatReadout (display.getModel().getNeedleDb()), "-3.3");
-        const juce::Rectangle<float> box (dial.cx - 150.0f * s, dial.cy - 0.3f * dial.r - 28.0f * s, 300.0f * s, 56.0f * s);
+        const juce::Rectangle<float> box (dial.cx - 150.0f * s, dial.cy - 0.3f * dial.r - 28.0f * s, 300.0f * s,
+                                          56.0f * s);
         const auto boxInt = box.getSmallestIntegerContainer();
         const auto numberFont = rarozed::glass::kitFont (52.0f * s, false);
         const auto unitFont = rarozed::glass::kitFontKerned (12.0f * s, 0.1f, true);
@@ -243,7 +244,8 @@ TEST (GrDisplayDrawingTest, BypassDimsTheBackgroundGreysTheCurvesAndHidesTheLine
             static_cast<juce::uint8> (juce::roundToInt (base.getGreen() + 0.3f * (lit.getGreen() - base.getGreen()))),
             static_cast<juce::uint8> (juce::roundToInt (base.getBlue() + 0.3f * (lit.getBlue() - base.getBlue()))));
         EXPECT_TRUE (visualtest::near (b.getPixelAt (p.x, p.y), expected, 2))
-            << p.toString() << " " << visualtest::describe (b.getPixelAt (p.x, p.y)) << " lit " << visualtest::describe (lit);
+            << p.toString() << " " << visualtest::describe (b.getPixelAt (p.x, p.y)) << " lit "
+            << visualtest::describe (lit);
     }
 
     // The newest point of the reduction curve: the light accent, greyed when bypassed.
@@ -266,14 +268,17 @@ TEST (GrDisplayDrawingTest, BypassDimsTheBackgroundGreysTheCurvesAndHidesTheLine
     const auto r = normal.getGaugeRadius();
     const auto centre = normal.getGaugeCentre();
     const auto readoutBottom = centre.y - 0.3f * r + 28.0f;
-    const juce::Rectangle<int> status (juce::roundToInt (centre.x - 150.0f), juce::roundToInt (readoutBottom - 2.0f), 300, 15);
+    const juce::Rectangle<int> status (juce::roundToInt (centre.x - 150.0f), juce::roundToInt (readoutBottom - 2.0f),
+                                       300, 15);
     const auto statusFont = rarozed::glass::kitFontKerned (12.0f, 0.12f, true);
     const auto normalStatus = horizontalExtent (a, status, isLabelGrey);
     const auto bypassStatus = horizontalExtent (b, status, isLabelGrey);
     EXPECT_NEAR (static_cast<float> (normalStatus.getLength()), statusFont.getStringWidthFloat ("GAIN REDUCTION"), 5.0f);
     EXPECT_NEAR (static_cast<float> (bypassStatus.getLength()), statusFont.getStringWidthFloat ("BYPASSED"), 5.0f);
-    const juce::Rectangle<int> readout (juce::roundToInt (centre.x - 150.0f), juce::roundToInt (centre.y - 0.3f * r - 28.0f), 300, 56);
-    const auto readoutA = horizontalExtent (a, readout, isValueText), readoutB = horizontalExtent (b, readout, isValueText);
+    const juce::Rectangle<int> readout (juce::roundToInt (centre.x - 150.0f),
+                                        juce::roundToInt (centre.y - 0.3f * r - 28.0f), 300, 56);
+    const auto readoutA = horizontalExtent (a, readout, isValueText),
+               readoutB = horizontalExtent (b, readout, isValueText);
     EXPECT_NEAR (readoutA.getStart(), readoutB.getStart(), 1);
     EXPECT_NEAR (readoutA.getEnd(), readoutB.getEnd(), 1);
 }
@@ -393,13 +398,17 @@ TEST (GrDisplayDrawingTest, AHighDensityScreenGetsABackgroundAtTwiceThePixels)
 
 TEST (GrDisplayDrawingTest, GlassTintFollowsTheModeLight)
 {
-    struct Case { juce::Colour light; float halo, floor, core, hueShift; };
+    struct Case
+    {
+        juce::Colour light;
+        float halo, floor, core, hueShift;
+    };
     const Case cases[] {
-        { juce::Colour (0xffff4a2b), 0.15f, 0.085f, 0.11f, 0.06f },     // FET
+        { juce::Colour (0xffff4a2b), 0.15f, 0.085f, 0.11f, 0.06f },      // FET
         { juce::Colour (0xfff2c14e), 0.123f, 0.0697f, 0.0902f, -0.06f }, // OPTO
-        { juce::Colour (0xffff9d45), 0.15f, 0.085f, 0.11f, -0.06f },    // TUBE
-        { juce::Colour (0xff6bd9ff), 0.15f, 0.085f, 0.11f, 0.06f },     // CLEAN
-        { juce::Colour (0xfff2c14f), 0.15f, 0.085f, 0.11f, -0.06f },    // close to OPTO is not OPTO
+        { juce::Colour (0xffff9d45), 0.15f, 0.085f, 0.11f, -0.06f },     // TUBE
+        { juce::Colour (0xff6bd9ff), 0.15f, 0.085f, 0.11f, 0.06f },      // CLEAN
+        { juce::Colour (0xfff2c14f), 0.15f, 0.085f, 0.11f, -0.06f },     // close to OPTO is not OPTO
     };
     for (const auto& c : cases)
     {
@@ -457,8 +466,8 @@ TEST (GrDisplayDrawingTest, FramesComposedOverTheCachedShadowLookLikeFramesDrawn
         { "1600x980 bypassed", "1600x980", -6.0f, true, false, 0.0f, 1.0f, 1.0f, 480, tubeLight },
         { "840x540 no line", "840x540", -40.0f, false, false, 0.0f, 1.0f, 1.0f, 480, tubeLight },
         { "1200x800 on a screen of twice the density", "1200x800", -6.0f, false, false, 6.0f, 2.0f, 1.0f, 480, tubeLight },
-        { "1000x640 part of the history, half glow, opto light", "1000x640", -12.0f, false, false, 4.0f, 1.0f, 0.5f, 150,
-          optoLight },
+        { "1000x640 part of the history, half glow, opto light", "1000x640", -12.0f, false, false, 4.0f, 1.0f, 0.5f,
+          150, optoLight },
     };
     const auto paintAt = [] (GrDisplay& display, float pixelScale)
     {

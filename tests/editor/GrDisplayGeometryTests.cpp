@@ -12,8 +12,8 @@ struct GeometryCase
     float yAt0Db, yAtMinus12Db; // the line's y for 0 dB and -12 dB
     float limitY;               // the lowest y the line may sit at
     float lowestVisibleDb;
-    float lowestDragDb;         // the lowest 0.1 dB value that is still visible
-    float hitBand;              // half height of the band that catches the pointer
+    float lowestDragDb; // the lowest 0.1 dB value that is still visible
+    float hitBand;      // half height of the band that catches the pointer
     float dialX, dialY, dialRadius;
 };
 

@@ -55,7 +55,7 @@ TEST (GrDisplayModelTest, TheRingKeepsTheLast480FramesInOrder)
     {
         // A level that keeps changing, so every stored value differs.
         model.pushSample (-60.0f + 50.0f * std::abs (std::sin (0.05f * static_cast<float> (frame))),
-                            static_cast<float> (frame % 24));
+                          static_cast<float> (frame % 24));
         stored.push_back (model.getInputHistory (0));
         EXPECT_EQ (model.getSampleCount(), std::min (frame + 1, 480));
         if (frame == 479)

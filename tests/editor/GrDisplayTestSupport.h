@@ -190,8 +190,9 @@ struct Difference
 inline Difference differenceBetween (const juce::Image& a, const juce::Image& b)
 {
     Difference d;
-    const auto channels = [] (juce::Colour p, juce::Colour q)
-    { return std::array<int, 3> { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue() }; };
+    const auto channels = [] (juce::Colour p, juce::Colour q) {
+        return std::array<int, 3> { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue() };
+    };
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
         {

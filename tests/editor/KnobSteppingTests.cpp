@@ -9,12 +9,17 @@ using rarozed::ui::FeelSettings;
 
 TEST (KnobFeel, RecordsPerKnob)
 {
-    struct Row { const char* id; int grid; double coarse, fine, origin, detent, window; };
+    struct Row
+    {
+        const char* id;
+        int grid;
+        double coarse, fine, origin, detent, window;
+    };
     const Row rows[] = {
-        { ParamIds::input, 1, 0.5, 0.1, 0, 1, 0.35 },      { ParamIds::threshold, 1, 1, 0.1, 0, 1, 0.35 },
-        { ParamIds::peakReduction, 1, 5, 1, 0, 0, 0 },     { ParamIds::ratio, 2, 1.12, 1.025, 1, 0, 0 },
-        { ParamIds::knee, 1, 1, 0.1, 0, 1, 0.35 },         { ParamIds::mix, 1, 5, 1, 0, 0, 0 },
-        { ParamIds::output, 1, 0.5, 0.1, 0, 1, 0.35 },     { ParamIds::scHpf, 1, 10, 1, 0, 0, 0 },
+        { ParamIds::input, 1, 0.5, 0.1, 0, 1, 0.35 },  { ParamIds::threshold, 1, 1, 0.1, 0, 1, 0.35 },
+        { ParamIds::peakReduction, 1, 5, 1, 0, 0, 0 }, { ParamIds::ratio, 2, 1.12, 1.025, 1, 0, 0 },
+        { ParamIds::knee, 1, 1, 0.1, 0, 1, 0.35 },     { ParamIds::mix, 1, 5, 1, 0, 0, 0 },
+        { ParamIds::output, 1, 0.5, 0.1, 0, 1, 0.35 }, { ParamIds::scHpf, 1, 10, 1, 0, 0, 0 },
         { ParamIds::link, 1, 5, 1, 0, 0, 0 },
     };
     for (const auto& r : rows)
@@ -73,8 +78,8 @@ float plainStep (const juce::RangedAudioParameter& parameter, float value, int d
                  bool fine)
 {
     const auto& range = parameter.getNormalisableRange();
-    return range.snapToLegalValue (static_cast<float> (
-        rarozed::ui::stepOnGrid (value, direction, feel, fine, range.start, range.end)));
+    return range.snapToLegalValue (
+        static_cast<float> (rarozed::ui::stepOnGrid (value, direction, feel, fine, range.start, range.end)));
 }
 
 struct WalkResult
@@ -85,8 +90,8 @@ struct WalkResult
 
 // Presses an arrow key on a part of the knob from one end of the range to the other, checking each
 // press against the previous value.
-WalkResult walkRange (CompressorAudioProcessor& processor, const char* id, juce::Component& part, const FeelSettings& feel,
-                      int direction, bool fine, const std::string& what)
+WalkResult walkRange (CompressorAudioProcessor& processor, const char* id, juce::Component& part,
+                      const FeelSettings& feel, int direction, bool fine, const std::string& what)
 {
     auto* parameter = processor.apvts.getParameter (id);
     const auto& range = parameter->getNormalisableRange();
@@ -146,8 +151,8 @@ TEST (KnobStepping, EveryKnobWalksItsWholeRangeInBothStepSizesThroughSliderAndVa
                 {
                     const auto what = std::string (entry.title) + " mode " + std::to_string (mode)
                                       + (fine ? " fine" : " coarse") + (direction > 0 ? " up" : " down");
-                    const auto bySlider = walkRange (processor, entry.parameterId, k.knob->slider, feel, direction, fine,
-                                                     what + " (slider)");
+                    const auto bySlider = walkRange (processor, entry.parameterId, k.knob->slider, feel, direction,
+                                                     fine, what + " (slider)");
                     k.knob->slider.endStepGesture();
                     const auto byBox = walkRange (processor, entry.parameterId, k.knob->valueBox, feel, direction, fine,
                                                   what + " (value box)");

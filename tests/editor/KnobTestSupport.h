@@ -68,15 +68,15 @@ public:
 private:
     void record (ParameterEvent::Kind kind, int index, float value)
     {
-        events.push_back ({ kind, index, value, juce::Time::getMillisecondCounterHiRes(),
-                            juce::Time::getMillisecondCounter() });
+        events.push_back (
+            { kind, index, value, juce::Time::getMillisecondCounterHiRes(), juce::Time::getMillisecondCounter() });
     }
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
         record (ParameterEvent::value, index, value);
     }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { }
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
     {
         record (ParameterEvent::begin, index, 0.0f);
@@ -105,13 +105,15 @@ inline void setPlain (CompressorAudioProcessor& processor, const char* parameter
 struct KnobInParent
 {
     KnobInParent (CompressorAudioProcessor& processor, const KnobEntry& entry, int mode)
-        : knob (std::make_unique<compui::PrecisionKnob> (processor.apvts, entry.parameterId, entry.title, entry.defaultValue,
+        : knob (std::make_unique<compui::PrecisionKnob> (processor.apvts, entry.parameterId, entry.title,
+                                                         entry.defaultValue,
                                                          compui::makeKnobFeel (entry.parameterId, mode), entry.utility))
     {
-        compui::attachTextConverters (*knob, compui::knobTexts (entry.parameterId,
-                                                                compui::LiveModeValues::of (processor.apvts)));
+        compui::attachTextConverters (
+            *knob, compui::knobTexts (entry.parameterId, compui::LiveModeValues::of (processor.apvts)));
         parent.setSize (400, 300);
-        knob->setBounds (entry.utility ? juce::Rectangle<int> (10, 10, 196, 36) : juce::Rectangle<int> (10, 10, 120, 160));
+        knob->setBounds (entry.utility ? juce::Rectangle<int> (10, 10, 196, 36)
+                                       : juce::Rectangle<int> (10, 10, 120, 160));
         knob->resized();
         parent.addAndMakeVisible (*knob);
     }

@@ -14,7 +14,10 @@ const int thresholdIndex = parameterIndex (ParamIds::threshold);
 class ThresholdKnob : public testing::Test
 {
 protected:
-    ThresholdKnob() { knob().onInteraction = [this] { ++interactions; }; }
+    ThresholdKnob()
+    {
+        knob().onInteraction = [this] { ++interactions; };
+    }
 
     ~ThresholdKnob() override
     {
@@ -75,9 +78,14 @@ TEST_F (ThresholdKnob, WheelSeriesIsOneHostGesture)
 
 TEST_F (ThresholdKnob, ResetGesturesAreOneBeginValueEnd)
 {
-    struct Case { const char* name; std::function<void()> gesture; };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> gesture;
+    };
     const Case cases[] = {
-        { "double-click", [this]
+        { "double-click",
+          [this]
           {
               slider().mouseDown (on (slider(), dragStart, leftButton, 1));
               slider().mouseUp (on (slider(), dragStart, 0, 1));
@@ -85,12 +93,14 @@ TEST_F (ThresholdKnob, ResetGesturesAreOneBeginValueEnd)
               slider().mouseUp (on (slider(), dragStart, 0, 2));
               slider().mouseDoubleClick (on (slider(), dragStart, leftButton, 2));
           } },
-        { "alt-click", [this]
+        { "alt-click",
+          [this]
           {
               slider().mouseDown (on (slider(), dragStart, leftButton | altKey));
               slider().mouseUp (on (slider(), dragStart, altKey));
           } },
-        { "reset click of this host", [this]
+        { "reset click of this host",
+          [this]
           {
               slider().mouseDown (on (slider(), dragStart, leftButton | rarozed::ui::getModifierMasks().reset));
               slider().mouseUp (on (slider(), dragStart, rarozed::ui::getModifierMasks().reset));
@@ -140,7 +150,11 @@ TEST (KnobReset, AKnobWithoutResetIgnoresDoubleAndAltClicks)
 
 TEST_F (ThresholdKnob, DestroyingHidingOrDisablingMidDragEndsTheGestureAtOnce)
 {
-    struct Case { const char* name; std::function<void()> interrupt; };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> interrupt;
+    };
     const Case cases[] = {
         { "hidden", [this] { knob().setVisible (false); } },
         { "disabled", [this] { knob().setEnabled (false); } },
@@ -274,7 +288,8 @@ TEST (KnobLayout, TitleKnobAndValueBoxInBothLayouts)
         EXPECT_EQ (knob.slider.getBounds(), c.slider) << what;
         EXPECT_EQ (knob.valueBox.getBounds(), c.box) << what;
         EXPECT_EQ (knob.titleLabel.getJustificationType(),
-                   c.utility ? juce::Justification::centredLeft : juce::Justification::centred) << what;
+                   c.utility ? juce::Justification::centredLeft : juce::Justification::centred)
+            << what;
         EXPECT_EQ (static_cast<bool> (knob.slider.getProperties()["rozodarUtility"]), c.utility);
     }
 }

@@ -44,8 +44,8 @@ int largestDifference (const juce::Image& a, const juce::Image& b, const std::fu
             if (where (x, y))
             {
                 const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                      std::abs (p.getBlue() - q.getBlue()) });
+                largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()),
+                                      std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()) });
             }
     return largest;
 }
@@ -80,7 +80,10 @@ protected:
                                     juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
     }
 
-    void hover (juce::Component& c) { mouseTo (window.getLocalPoint (&c, c.getLocalBounds().getCentre().toFloat()), 0); }
+    void hover (juce::Component& c)
+    {
+        mouseTo (window.getLocalPoint (&c, c.getLocalBounds().getCentre().toFloat()), 0);
+    }
 
     CompLookAndFeel laf;
     juce::Component window;
@@ -285,15 +288,21 @@ TEST_F (OnScreen, HoverRingsOnAHoveredMainKnobOnlyPaintedAtTwoScales)
     disabled.setEnabled (false);
     for (auto* knob : { &main, &disabled, &utility })
     {
-        compui::attachTextConverters (*knob, compui::knobTexts (knob->valueBox.getComponentID(),
-                                                                compui::LiveModeValues::of (processor.apvts)));
+        compui::attachTextConverters (
+            *knob, compui::knobTexts (knob->valueBox.getComponentID(), compui::LiveModeValues::of (processor.apvts)));
         knob->setLightColour (accent);
         window.addAndMakeVisible (*knob);
     }
 
     // Main and disabled knob: rotary bounds 120 x 109, the rings' circle of radius 29.04 about
     // (60, 54.5), the outer ring reaching out to 36.04. Utility: drawn 6 px larger in 36 x 36.
-    struct Target { compui::PrecisionKnob* knob; bool rings; float cx, cy, from, to; const char* name; };
+    struct Target
+    {
+        compui::PrecisionKnob* knob;
+        bool rings;
+        float cx, cy, from, to;
+        const char* name;
+    };
     const Target targets[] = {
         { &main, true, 60.0f, 54.5f, 29.5f, 35.5f, "main" },
         { &disabled, false, 60.0f, 54.5f, 29.5f, 35.5f, "disabled" },
@@ -311,7 +320,8 @@ TEST_F (OnScreen, HoverRingsOnAHoveredMainKnobOnlyPaintedAtTwoScales)
             const auto hovered = paintAt (t.knob->slider, scale);
             mouseTo ({ 500.0f, 250.0f }, 0);
             const auto still = paintAt (t.knob->slider, scale);
-            const auto name = juce::String ("look-knob-hover-") + t.name + "-" + juce::String (juce::roundToInt (scale)) + "x";
+            const auto name = juce::String ("look-knob-hover-") + t.name + "-" + juce::String (juce::roundToInt (scale))
+                              + "x";
             visualtest::savePng (hovered, name);
 
             const auto ringBand = bottomBand (t.cx, t.cy, t.from, t.to, scale);

@@ -11,9 +11,13 @@ using namespace compui;
 
 namespace
 {
-constexpr CompressorMode characters[] = { CompressorMode::Fet, CompressorMode::Opto, CompressorMode::Tube, CompressorMode::Clean };
+constexpr CompressorMode characters[] = { CompressorMode::Fet, CompressorMode::Opto, CompressorMode::Tube,
+                                          CompressorMode::Clean };
 
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
 
 // The seconds a written time stands for: "560 µs", "0.02 ms", "1.1 s"; nothing for any other unit.
 std::optional<double> secondsOf (const juce::String& number, const juce::String& unit)
@@ -51,7 +55,8 @@ std::optional<WrittenRange> firstTimeRange (const juce::String& text)
         if (! before.containsOnly ("0123456789."))
         {
             shortUnit = before;
-            shortNumber = text.substring (0, at).dropLastCharacters (before.length() + 1).fromLastOccurrenceOf (" ", false, false);
+            shortNumber =
+                text.substring (0, at).dropLastCharacters (before.length() + 1).fromLastOccurrenceOf (" ", false, false);
         }
         const auto shortest = secondsOf (shortNumber, shortUnit);
         const auto longest = secondsOf (longNumber, longUnit);
@@ -81,7 +86,8 @@ TEST (ModePresentation, EachCharacterShowsItsOwnControls)
     struct Case
     {
         CompressorMode mode;
-        std::vector<bool> shown; // input, threshold, peakReduction, ratioKnob, knee, attack, release, selector, autoGain, autoRelease
+        std::vector<bool>
+            shown; // input, threshold, peakReduction, ratioKnob, knee, attack, release, selector, autoGain, autoRelease
     };
     const Case cases[] = {
         { CompressorMode::Fet, { true, false, false, false, false, true, true, true, false, false } },
@@ -92,8 +98,8 @@ TEST (ModePresentation, EachCharacterShowsItsOwnControls)
     for (const auto& c : cases)
     {
         const auto m = modeControls (c.mode);
-        const std::vector<bool> actual { m.input, m.threshold, m.peakReduction, m.ratioKnob, m.knee,
-                                         m.attack, m.release, m.ratioSelector, m.autoGain, m.autoRelease };
+        const std::vector<bool> actual { m.input,  m.threshold, m.peakReduction, m.ratioKnob, m.knee,
+                                         m.attack, m.release,   m.ratioSelector, m.autoGain,  m.autoRelease };
         EXPECT_EQ (actual, c.shown) << c.mode;
     }
     EXPECT_EQ (outputTitle (CompressorMode::Opto), "GAIN");
@@ -106,7 +112,9 @@ TEST (ModePresentation, HelpTextsJoinLabelAndDescriptionWithAnEmDash)
     EXPECT_EQ (makeHelpText ("MIX", std::nullopt), juce::String::fromUTF8 ("MIX \xe2\x80\x94 "));
 
     // The threshold's range begins with a true minus sign.
-    EXPECT_TRUE (helpTexts::threshold().contains (juce::String::fromUTF8 ("\xe2\x88\x92" "60\xe2\x80\x93" "0 dB")));
+    EXPECT_TRUE (helpTexts::threshold().contains (juce::String::fromUTF8 ("\xe2\x88\x92"
+                                                                          "60\xe2\x80\x93"
+                                                                          "0 dB")));
     EXPECT_TRUE (outputHelpText (CompressorMode::Opto).startsWith ("GAIN"));
 
     // FET with every ratio button in changes the time texts, and only in FET.
@@ -129,17 +137,27 @@ TEST (ModePresentation, TimeHelpTextsReadAsTheyAlwaysHave)
     };
     const Case cases[] = {
         { CompressorMode::Fet, true,
-          "ATTACK \xe2\x80\x94 how fast gain reduction clamps down; 14\xe2\x80\x93" "560 \xc2\xb5s in FET ALL (ALL runs 0.7\xc3\x97 the 20\xe2\x80\x93" "800 \xc2\xb5s range). Double-click resets",
-          "RELEASE \xe2\x80\x94 recovery after the signal drops; 30\xe2\x80\x93" "660 ms in FET ALL (ALL runs 0.6\xc3\x97 the 50 ms\xe2\x80\x93" "1.1 s range), program-dependent. Double-click resets" },
+          "ATTACK \xe2\x80\x94 how fast gain reduction clamps down; 14\xe2\x80\x93"
+          "560 \xc2\xb5s in FET ALL (ALL runs 0.7\xc3\x97 the 20\xe2\x80\x93"
+          "800 \xc2\xb5s range). Double-click resets",
+          "RELEASE \xe2\x80\x94 recovery after the signal drops; 30\xe2\x80\x93"
+          "660 ms in FET ALL (ALL runs 0.6\xc3\x97 the 50 ms\xe2\x80\x93"
+          "1.1 s range), program-dependent. Double-click resets" },
         { CompressorMode::Fet, false,
-          "ATTACK \xe2\x80\x94 how fast gain reduction clamps down; 20\xe2\x80\x93" "800 \xc2\xb5s in FET. Double-click resets",
-          "RELEASE \xe2\x80\x94 recovery after the signal drops; 50 ms\xe2\x80\x93" "1.1 s in FET, program-dependent. Double-click resets" },
+          "ATTACK \xe2\x80\x94 how fast gain reduction clamps down; 20\xe2\x80\x93"
+          "800 \xc2\xb5s in FET. Double-click resets",
+          "RELEASE \xe2\x80\x94 recovery after the signal drops; 50 ms\xe2\x80\x93"
+          "1.1 s in FET, program-dependent. Double-click resets" },
         { CompressorMode::Tube, false,
-          "ATTACK \xe2\x80\x94 how fast gain reduction clamps down; 0.5\xe2\x80\x93" "300 ms in TUBE. Double-click resets",
-          "RELEASE \xe2\x80\x94 recovery after the signal drops; 5 ms\xe2\x80\x93" "10 s in TUBE. Double-click resets" },
+          "ATTACK \xe2\x80\x94 how fast gain reduction clamps down; 0.5\xe2\x80\x93"
+          "300 ms in TUBE. Double-click resets",
+          "RELEASE \xe2\x80\x94 recovery after the signal drops; 5 ms\xe2\x80\x93"
+          "10 s in TUBE. Double-click resets" },
         { CompressorMode::Clean, false,
-          "ATTACK \xe2\x80\x94 how fast gain reduction clamps down; 0.02\xe2\x80\x93" "300 ms in CLEAN. Double-click resets",
-          "RELEASE \xe2\x80\x94 recovery after the signal drops; 5 ms\xe2\x80\x93" "4 s in CLEAN. Double-click resets" },
+          "ATTACK \xe2\x80\x94 how fast gain reduction clamps down; 0.02\xe2\x80\x93"
+          "300 ms in CLEAN. Double-click resets",
+          "RELEASE \xe2\x80\x94 recovery after the signal drops; 5 ms\xe2\x80\x93"
+          "4 s in CLEAN. Double-click resets" },
     };
     for (const auto& c : cases)
     {
@@ -163,7 +181,8 @@ TEST (ModePresentation, TimeHelpTextsSpanWhatTheTimeCurvesGive)
             {
                 juce::String text;
                 float (*curve) (int, float, int);
-            } knobs[] = { { attackHelpText (mode, fetAll), attackTimeSeconds }, { releaseHelpText (mode, fetAll), releaseTimeSeconds } };
+            } knobs[] = { { attackHelpText (mode, fetAll), attackTimeSeconds },
+                          { releaseHelpText (mode, fetAll), releaseTimeSeconds } };
             for (const auto& knob : knobs)
             {
                 const auto written = firstTimeRange (knob.text);
@@ -184,11 +203,21 @@ TEST (ModePresentation, TimeRangesShareAUnitUnlessTheyReachSeconds)
         float shortest, longest;
         const char* text;
     } cases[] = {
-        { 0.00002f, 0.0008f, "20\xe2\x80\x93" "800 \xc2\xb5s" },
-        { 0.00002f, 0.3f, "0.02\xe2\x80\x93" "300 ms" },
-        { 0.05f, 1.1f, "50 ms\xe2\x80\x93" "1.1 s" },
-        { 0.00001f, 2.0f, "10 \xc2\xb5s\xe2\x80\x93" "2 s" },
-        { 1.5f, 12.25f, "1.5\xe2\x80\x93" "12.3 s" },
+        { 0.00002f, 0.0008f,
+          "20\xe2\x80\x93"
+          "800 \xc2\xb5s" },
+        { 0.00002f, 0.3f,
+          "0.02\xe2\x80\x93"
+          "300 ms" },
+        { 0.05f, 1.1f,
+          "50 ms\xe2\x80\x93"
+          "1.1 s" },
+        { 0.00001f, 2.0f,
+          "10 \xc2\xb5s\xe2\x80\x93"
+          "2 s" },
+        { 1.5f, 12.25f,
+          "1.5\xe2\x80\x93"
+          "12.3 s" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (timeRangeText (c.shortest, c.longest), utf8 (c.text)) << c.text;

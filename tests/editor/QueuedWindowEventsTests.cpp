@@ -16,7 +16,10 @@ struct ClickCounter : juce::Component
     void mouseDown (const juce::MouseEvent&) override { ++presses; }
 };
 
-void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+void pump (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
 
 // Sends a click (press and release) to the window and waits for the server's answer, which reads
 // it into the client-side queue and leaves nothing on the connection to wake the message loop. The

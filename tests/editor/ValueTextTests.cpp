@@ -14,10 +14,16 @@ const juce::String micro = juce::String::charToString (static_cast<juce::juce_wc
 const juce::String greekMu = juce::String::charToString (static_cast<juce::juce_wchar> (0x03bc));
 
 // "µ" written as ~ in the tables below, so they stay plain ASCII.
-juce::String withMicro (const char* text) { return juce::String (text).replace ("~", micro); }
+juce::String withMicro (const char* text)
+{
+    return juce::String (text).replace ("~", micro);
+}
 
 // The text a bound knob shows for its parameter's current value.
-juce::String shownText (KnobInParent& k) { return k.knob->slider.getTextFromValue (k.knob->slider.getValue()); }
+juce::String shownText (KnobInParent& k)
+{
+    return k.knob->slider.getTextFromValue (k.knob->slider.getValue());
+}
 
 struct ElevenKnobs
 {
@@ -68,18 +74,24 @@ TEST (ValueTexts, EveryKnobAtItsDefaultInEveryCharacter)
 TEST (ValueTexts, FactoryProgramsReadAsTheirSettings)
 {
     // Only what differs from the defaults in the program's character is listed.
-    struct Program { std::map<juce::String, const char*> texts; };
+    struct Program
+    {
+        std::map<juce::String, const char*> texts;
+    };
     const std::map<juce::String, const char*> cleanDefaults {
-        { "INPUT", "0.0 dB" }, { "THRESHOLD", "-18.0 dB" }, { "PEAK REDUCTION", "40 %" }, { "RATIO", "4.00:1" },
-        { "KNEE", "6.0 dB" }, { "ATTACK", "579 ~s" }, { "RELEASE", "141 ms" }, { "MIX", "100 %" },
-        { "OUTPUT", "0.0 dB" }, { "SC HPF", "OFF" }, { "LINK", "100 %" },
+        { "INPUT", "0.0 dB" },  { "THRESHOLD", "-18.0 dB" }, { "PEAK REDUCTION", "40 %" }, { "RATIO", "4.00:1" },
+        { "KNEE", "6.0 dB" },   { "ATTACK", "579 ~s" },      { "RELEASE", "141 ms" },      { "MIX", "100 %" },
+        { "OUTPUT", "0.0 dB" }, { "SC HPF", "OFF" },         { "LINK", "100 %" },
     };
     const std::vector<Program> programs {
         { {} },
         { { { "INPUT", "6.0 dB" }, { "ATTACK", "105 ~s" }, { "RELEASE", "108 ms" }, { "OUTPUT", "-3.0 dB" } } },
         { { { "PEAK REDUCTION", "45 %" }, { "ATTACK", "10.00 ms" }, { "RELEASE", "60.00 ms" }, { "OUTPUT", "2.0 dB" } } },
         { { { "THRESHOLD", "-26.0 dB" }, { "ATTACK", "12.25 ms" }, { "RELEASE", "71.50 ms" } } },
-        { { { "THRESHOLD", "-22.0 dB" }, { "RATIO", "2.00:1" }, { "KNEE", "12.0 dB" }, { "ATTACK", "70.91 ms" },
+        { { { "THRESHOLD", "-22.0 dB" },
+            { "RATIO", "2.00:1" },
+            { "KNEE", "12.0 dB" },
+            { "ATTACK", "70.91 ms" },
             { "RELEASE", "AUTO" } } },
         { { { "INPUT", "9.0 dB" }, { "ATTACK", "128 ~s" }, { "RELEASE", "164 ms" }, { "MIX", "55 %" } } }, // ALL
         { { { "INPUT", "12.0 dB" }, { "ATTACK", "265 ~s" }, { "RELEASE", "172 ms" }, { "MIX", "35 %" } } },
@@ -101,23 +113,42 @@ TEST (ValueTexts, FactoryProgramsReadAsTheirSettings)
 
 TEST (ValueTexts, NumberForms)
 {
-    struct Case { juce::String text; const char* expected; };
+    struct Case
+    {
+        juce::String text;
+        const char* expected;
+    };
     const Case cases[] = {
-        { formatDecibels (-0.04f), "0.0 dB" },   { formatDecibels (-0.0f), "0.0 dB" },
-        { formatDecibels (-18.0f), "-18.0 dB" }, { formatDecibels (0.05f), "0.1 dB" },
-        { formatDecibels (-0.05f), "-0.1 dB" },  { formatDecibels (0.25f), "0.3 dB" }, // halfway: away from zero
-        { formatDecibels (-0.25f), "-0.3 dB" },  { formatThresholdEntry (-24.0f), "-24.0 dB" },
-        { formatPercent (40.0f), "40 %" },       { formatPercent (40.5f), "40.5 %" },
-        { formatPercent (100.0f), "100 %" },     { formatPercent (-0.004f), "0 %" },
-        { formatRatio (4.0f, 3), "4.00:1" },     { formatRatio (1.1f, 3), "1.10:1" },
-        { formatRatio (1.1f, 2), "1.50:1" },     { formatRatio (20.0f, 2), "10.00:1" },
-        { formatRatio (1.125f, 3), "1.13:1" },   { formatScHpf (20.0f), "OFF" },
-        { formatScHpf (21.0f), "OFF" },          { formatScHpf (22.0f), "22 Hz" },
-        { formatScHpf (80.7f), "80 Hz" },        { formatTimeSeconds (0.00002f), "20 ~s" },
-        { formatTimeSeconds (0.0008f), "800 ~s" }, { formatTimeSeconds (0.001f), "1.00 ms" },
-        { formatTimeSeconds (0.05f), "50.00 ms" }, { formatTimeSeconds (0.1f), "100 ms" },
-        { formatTimeSeconds (0.25f), "250 ms" }, { formatTimeSeconds (1.0f), "1.00 s" },
-        { formatTimeSeconds (1.1f), "1.10 s" },  { formatTimeSeconds (10.0f), "10.00 s" },
+        { formatDecibels (-0.04f), "0.0 dB" },
+        { formatDecibels (-0.0f), "0.0 dB" },
+        { formatDecibels (-18.0f), "-18.0 dB" },
+        { formatDecibels (0.05f), "0.1 dB" },
+        { formatDecibels (-0.05f), "-0.1 dB" },
+        { formatDecibels (0.25f), "0.3 dB" }, // halfway: away from zero
+        { formatDecibels (-0.25f), "-0.3 dB" },
+        { formatThresholdEntry (-24.0f), "-24.0 dB" },
+        { formatPercent (40.0f), "40 %" },
+        { formatPercent (40.5f), "40.5 %" },
+        { formatPercent (100.0f), "100 %" },
+        { formatPercent (-0.004f), "0 %" },
+        { formatRatio (4.0f, 3), "4.00:1" },
+        { formatRatio (1.1f, 3), "1.10:1" },
+        { formatRatio (1.1f, 2), "1.50:1" },
+        { formatRatio (20.0f, 2), "10.00:1" },
+        { formatRatio (1.125f, 3), "1.13:1" },
+        { formatScHpf (20.0f), "OFF" },
+        { formatScHpf (21.0f), "OFF" },
+        { formatScHpf (22.0f), "22 Hz" },
+        { formatScHpf (80.7f), "80 Hz" },
+        { formatTimeSeconds (0.00002f), "20 ~s" },
+        { formatTimeSeconds (0.0008f), "800 ~s" },
+        { formatTimeSeconds (0.001f), "1.00 ms" },
+        { formatTimeSeconds (0.05f), "50.00 ms" },
+        { formatTimeSeconds (0.1f), "100 ms" },
+        { formatTimeSeconds (0.25f), "250 ms" },
+        { formatTimeSeconds (1.0f), "1.00 s" },
+        { formatTimeSeconds (1.1f), "1.10 s" },
+        { formatTimeSeconds (10.0f), "10.00 s" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.text, withMicro (c.expected));
@@ -174,40 +205,67 @@ struct Typed
 {
     const char* parameterId;
     int mode;
-    const char* text; // ~ stands for µ (U+00B5), ^ for μ (U+03BC)
+    const char* text;              // ~ stands for µ (U+00B5), ^ for μ (U+03BC)
     std::optional<float> expected; // nothing: refused, the box shows its error
 };
 
 const Typed typedCases[] = {
-    { ParamIds::input, 3, "-12 dB", -12.0f },       { ParamIds::input, 3, " 6.5 DB ", 6.5f },
-    { ParamIds::input, 3, "3", 3.0f },               { ParamIds::input, 3, "25 dB", std::nullopt },
-    { ParamIds::input, 3, "abc", std::nullopt },     { ParamIds::threshold, 3, "-30db", -30.0f },
-    { ParamIds::threshold, 3, "1 dB", std::nullopt }, { ParamIds::knee, 3, "12 Db", 12.0f },
-    { ParamIds::output, 3, "-24.5", std::nullopt },  { ParamIds::peakReduction, 1, "45 %", 45.0f },
-    { ParamIds::peakReduction, 1, "45.3%", 45.5f },  { ParamIds::peakReduction, 1, "101 %", std::nullopt },
-    { ParamIds::mix, 3, "55", 55.0f },               { ParamIds::mix, 3, "-1 %", std::nullopt },
-    { ParamIds::link, 3, "50%", 50.0f },             { ParamIds::ratio, 3, "12:1", 12.0f },
-    { ParamIds::ratio, 3, "2.344", 2.34f },          { ParamIds::ratio, 3, "1.05:1", std::nullopt },
-    { ParamIds::ratio, 2, "12", std::nullopt },      { ParamIds::ratio, 2, "10:1", 10.0f },
-    { ParamIds::ratio, 2, "1.4", std::nullopt },     { ParamIds::scHpf, 3, " OFF ", 20.0f },
-    { ParamIds::scHpf, 3, "oFf", 20.0f },            { ParamIds::scHpf, 3, "120hz", 120.0f },
-    { ParamIds::scHpf, 3, "120 Hz", 120.0f },        { ParamIds::scHpf, 3, "600 Hz", std::nullopt },
+    { ParamIds::input, 3, "-12 dB", -12.0f },
+    { ParamIds::input, 3, " 6.5 DB ", 6.5f },
+    { ParamIds::input, 3, "3", 3.0f },
+    { ParamIds::input, 3, "25 dB", std::nullopt },
+    { ParamIds::input, 3, "abc", std::nullopt },
+    { ParamIds::threshold, 3, "-30db", -30.0f },
+    { ParamIds::threshold, 3, "1 dB", std::nullopt },
+    { ParamIds::knee, 3, "12 Db", 12.0f },
+    { ParamIds::output, 3, "-24.5", std::nullopt },
+    { ParamIds::peakReduction, 1, "45 %", 45.0f },
+    { ParamIds::peakReduction, 1, "45.3%", 45.5f },
+    { ParamIds::peakReduction, 1, "101 %", std::nullopt },
+    { ParamIds::mix, 3, "55", 55.0f },
+    { ParamIds::mix, 3, "-1 %", std::nullopt },
+    { ParamIds::link, 3, "50%", 50.0f },
+    { ParamIds::ratio, 3, "12:1", 12.0f },
+    { ParamIds::ratio, 3, "2.344", 2.34f },
+    { ParamIds::ratio, 3, "1.05:1", std::nullopt },
+    { ParamIds::ratio, 2, "12", std::nullopt },
+    { ParamIds::ratio, 2, "10:1", 10.0f },
+    { ParamIds::ratio, 2, "1.4", std::nullopt },
+    { ParamIds::scHpf, 3, " OFF ", 20.0f },
+    { ParamIds::scHpf, 3, "oFf", 20.0f },
+    { ParamIds::scHpf, 3, "120hz", 120.0f },
+    { ParamIds::scHpf, 3, "120 Hz", 120.0f },
+    { ParamIds::scHpf, 3, "600 Hz", std::nullopt },
     { ParamIds::scHpf, 3, "offf", std::nullopt },
     // Times: a bare number is ms; units in any case and with or without a space.
-    { ParamIds::attack, 2, "5", 36.0f },             { ParamIds::attack, 2, "5 ms", 36.0f },
-    { ParamIds::attack, 2, "5MS", 36.0f },           { ParamIds::attack, 2, "0.3 s", 100.0f },
-    { ParamIds::attack, 2, "300ms", 100.0f },        { ParamIds::attack, 2, "301 ms", std::nullopt },
-    { ParamIds::attack, 2, "0.5 ms", 0.0f },         { ParamIds::attack, 2, "500 us", 0.0f },
-    { ParamIds::attack, 2, "500US", 0.0f },          { ParamIds::attack, 2, "500 ~s", 0.0f },
-    { ParamIds::attack, 2, "500 ^s", 0.0f },         { ParamIds::attack, 2, "0", std::nullopt },
-    { ParamIds::attack, 2, "-5", std::nullopt },     { ParamIds::attack, 2, "5 sec", std::nullopt },
-    { ParamIds::attack, 3, "20 ~s", 0.0f },          { ParamIds::attack, 3, "5 us", std::nullopt },
-    { ParamIds::attack, 0, "100 us", 43.6f },        { ParamIds::attack, 0, "1 ms", std::nullopt },
-    { ParamIds::attack, 1, "10 ms", 50.0f },         { ParamIds::attack, 1, "10.00005", 50.0f },
-    { ParamIds::attack, 1, "11 ms", std::nullopt },  { ParamIds::attack, 1, "9.9 ms", std::nullopt },
-    { ParamIds::release, 3, "4 s", 100.0f },         { ParamIds::release, 3, "4.1 S", std::nullopt },
-    { ParamIds::release, 3, "1s", 79.3f },           { ParamIds::release, 3, "5", 0.0f },
-    { ParamIds::release, 2, "10 s", 100.0f },        { ParamIds::release, 0, "1.1 s", 100.0f },
+    { ParamIds::attack, 2, "5", 36.0f },
+    { ParamIds::attack, 2, "5 ms", 36.0f },
+    { ParamIds::attack, 2, "5MS", 36.0f },
+    { ParamIds::attack, 2, "0.3 s", 100.0f },
+    { ParamIds::attack, 2, "300ms", 100.0f },
+    { ParamIds::attack, 2, "301 ms", std::nullopt },
+    { ParamIds::attack, 2, "0.5 ms", 0.0f },
+    { ParamIds::attack, 2, "500 us", 0.0f },
+    { ParamIds::attack, 2, "500US", 0.0f },
+    { ParamIds::attack, 2, "500 ~s", 0.0f },
+    { ParamIds::attack, 2, "500 ^s", 0.0f },
+    { ParamIds::attack, 2, "0", std::nullopt },
+    { ParamIds::attack, 2, "-5", std::nullopt },
+    { ParamIds::attack, 2, "5 sec", std::nullopt },
+    { ParamIds::attack, 3, "20 ~s", 0.0f },
+    { ParamIds::attack, 3, "5 us", std::nullopt },
+    { ParamIds::attack, 0, "100 us", 43.6f },
+    { ParamIds::attack, 0, "1 ms", std::nullopt },
+    { ParamIds::attack, 1, "10 ms", 50.0f },
+    { ParamIds::attack, 1, "10.00005", 50.0f },
+    { ParamIds::attack, 1, "11 ms", std::nullopt },
+    { ParamIds::attack, 1, "9.9 ms", std::nullopt },
+    { ParamIds::release, 3, "4 s", 100.0f },
+    { ParamIds::release, 3, "4.1 S", std::nullopt },
+    { ParamIds::release, 3, "1s", 79.3f },
+    { ParamIds::release, 3, "5", 0.0f },
+    { ParamIds::release, 2, "10 s", 100.0f },
+    { ParamIds::release, 0, "1.1 s", 100.0f },
     { ParamIds::release, 0, "40 ms", std::nullopt },
 };
 } // namespace
@@ -246,7 +304,13 @@ TEST (ValueTexts, TypedInputsPerKnobAndCharacter)
 
 TEST (ValueTexts, RefusedValueNamesTheRangeInTheKnobsOwnTexts)
 {
-    struct Case { const char* parameterId; int mode; const char* text; const char* message; };
+    struct Case
+    {
+        const char* parameterId;
+        int mode;
+        const char* text;
+        const char* message;
+    };
     const Case cases[] = {
         { ParamIds::attack, 2, "301 ms", "Invalid value. Enter 500 ~s to 300 ms" },
         { ParamIds::release, 0, "2 s", "Invalid value. Enter 50.00 ms to 1.10 s" },
@@ -259,7 +323,8 @@ TEST (ValueTexts, RefusedValueNamesTheRangeInTheKnobsOwnTexts)
     {
         setPlain (processor, ParamIds::mode, static_cast<float> (c.mode));
         const auto entry = *std::find_if (knobTable().begin(), knobTable().end(),
-                                         [&c] (const KnobEntry& k) { return juce::String (k.parameterId) == c.parameterId; });
+                                          [&c] (const KnobEntry& k)
+                                          { return juce::String (k.parameterId) == c.parameterId; });
         KnobInParent k (processor, entry, c.mode);
         auto& box = k.knob->valueBox;
         box.openEditor();

@@ -44,7 +44,7 @@ struct TestEngine : CompressorEngine
 
 // A behaviour suite run once per build, with rows named after the build; a build this processor
 // cannot run is skipped with a message.
-template <typename Param = std::monostate>
+template<typename Param = std::monostate>
 class OnEveryBuild : public ::testing::TestWithParam<std::tuple<Param, SampleLoop>>
 {
 protected:
@@ -64,7 +64,7 @@ protected:
 // Rows named "<case>_<build>", or "<build>" for a suite without cases of its own.
 struct BuildRowName
 {
-    template <typename Param>
+    template<typename Param>
     std::string operator() (const ::testing::TestParamInfo<std::tuple<Param, SampleLoop>>& info) const
     {
         const std::string build = CompressorEngine::nameOf (std::get<1> (info.param));
@@ -75,14 +75,18 @@ struct BuildRowName
     }
 };
 
-inline auto everyBuild() { return ::testing::ValuesIn (builds); }
+inline auto everyBuild()
+{
+    return ::testing::ValuesIn (builds);
+}
 
 inline juce::AudioBuffer<float> sine (int channels, int samples, double rate, double hz, float amplitude)
 {
     juce::AudioBuffer<float> buffer (channels, samples);
     for (int c = 0; c < channels; ++c)
         for (int s = 0; s < samples; ++s)
-            buffer.setSample (c, s, amplitude * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * hz * s / rate)));
+            buffer.setSample (
+                c, s, amplitude * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * hz * s / rate)));
     return buffer;
 }
 
@@ -111,7 +115,10 @@ inline ParamSnapshot character (int mode)
     return params;
 }
 
-inline float dbOf (double linear) { return static_cast<float> (20.0 * std::log10 (linear)); }
+inline float dbOf (double linear)
+{
+    return static_cast<float> (20.0 * std::log10 (linear));
+}
 
 // Processes a copy of part of a buffer and writes it back.
 inline void processRange (CompressorEngine& engine, juce::AudioBuffer<float>& buffer, int start, int length,
@@ -123,7 +130,8 @@ inline void processRange (CompressorEngine& engine, juce::AudioBuffer<float>& bu
         engine.process (view, nullptr, params);
         return;
     }
-    juce::AudioBuffer<float> sidechainView (sidechain->getArrayOfWritePointers(), sidechain->getNumChannels(), start, length);
+    juce::AudioBuffer<float> sidechainView (sidechain->getArrayOfWritePointers(), sidechain->getNumChannels(), start,
+                                            length);
     engine.process (view, &sidechainView, params);
 }
 

@@ -35,17 +35,57 @@ std::vector<Variant> variants()
         tweak (params);
         list.push_back ({ name, params });
     };
-    add ("fet", CompressorMode::Fet, [] (ParamSnapshot& p) { p.input = 12.0f; p.attack = 20.0f; });
-    add ("fet_all", CompressorMode::Fet, [] (ParamSnapshot& p) { p.input = 12.0f; p.fetRatio = FetRatio::All; p.link = 40.0f; });
+    add ("fet", CompressorMode::Fet,
+         [] (ParamSnapshot& p)
+         {
+             p.input = 12.0f;
+             p.attack = 20.0f;
+         });
+    add ("fet_all", CompressorMode::Fet,
+         [] (ParamSnapshot& p)
+         {
+             p.input = 12.0f;
+             p.fetRatio = FetRatio::All;
+             p.link = 40.0f;
+         });
     add ("opto", CompressorMode::Opto, [] (ParamSnapshot& p) { p.peakReduction = 70.0f; });
-    add ("tube", CompressorMode::Tube, [] (ParamSnapshot& p) { p.threshold = -30.0f; p.autoGain = true; p.output = -3.0f; });
-    add ("clean", CompressorMode::Clean, [] (ParamSnapshot& p) { p.threshold = -30.0f; p.mix = 70.0f; });
-    add ("clean_auto", CompressorMode::Clean, [] (ParamSnapshot& p) { p.threshold = -30.0f; p.autoRelease = true; p.knee = 0.0f; p.link = 0.0f; });
-    add ("clean_hpf", CompressorMode::Clean, [] (ParamSnapshot& p) { p.threshold = -30.0f; p.scHpf = 150.0f; p.autoGain = true; });
-    add ("fet_hpf", CompressorMode::Fet, [] (ParamSnapshot& p) { p.input = 18.0f; p.scHpf = 300.0f; p.fetRatio = FetRatio::Ratio20; });
+    add ("tube", CompressorMode::Tube,
+         [] (ParamSnapshot& p)
+         {
+             p.threshold = -30.0f;
+             p.autoGain = true;
+             p.output = -3.0f;
+         });
+    add ("clean", CompressorMode::Clean,
+         [] (ParamSnapshot& p)
+         {
+             p.threshold = -30.0f;
+             p.mix = 70.0f;
+         });
+    add ("clean_auto", CompressorMode::Clean,
+         [] (ParamSnapshot& p)
+         {
+             p.threshold = -30.0f;
+             p.autoRelease = true;
+             p.knee = 0.0f;
+             p.link = 0.0f;
+         });
+    add ("clean_hpf", CompressorMode::Clean,
+         [] (ParamSnapshot& p)
+         {
+             p.threshold = -30.0f;
+             p.scHpf = 150.0f;
+             p.autoGain = true;
+         });
+    add ("fet_hpf", CompressorMode::Fet,
+         [] (ParamSnapshot& p)
+         {
+             p.input = 18.0f;
+             p.scHpf = 300.0f;
+             p.fetRatio = FetRatio::Ratio20;
+         });
     return list;
 }
-
 
 struct Meters
 {
@@ -87,12 +127,15 @@ struct MeterFold
 
     Meters meters() const
     {
-        return { dbOf (inPeak), dbOf (std::sqrt (inSquares / samples)), dbOf (outPeak), dbOf (std::sqrt (outSquares / samples)), reduction };
+        return { dbOf (inPeak), dbOf (std::sqrt (inSquares / samples)), dbOf (outPeak),
+                 dbOf (std::sqrt (outSquares / samples)), reduction };
     }
 };
 
-class EngineVariants : public OnEveryBuild<Variant> {};
-class Engine : public OnEveryBuild<> {};
+class EngineVariants : public OnEveryBuild<Variant>
+{ };
+class Engine : public OnEveryBuild<>
+{ };
 
 // ---- Chunking ----------------------------------------------------------------------------------
 
@@ -164,15 +207,16 @@ TEST (Engine, AnotherThreadSeesOnlyWholeBlocksMeters)
 
     std::atomic<bool> done { false };
     int otherValues = 0;
-    std::thread reader ([&]
-    {
-        while (! done.load())
+    std::thread reader (
+        [&]
         {
-            const auto m = engine.blockMeters.read();
-            if (m.inputPeakDb != whole.inputPeakDb || m.inputRmsDb != whole.inputRmsDb)
-                ++otherValues;
-        }
-    });
+            while (! done.load())
+            {
+                const auto m = engine.blockMeters.read();
+                if (m.inputPeakDb != whole.inputPeakDb || m.inputRmsDb != whole.inputRmsDb)
+                    ++otherValues;
+            }
+        });
     for (int i = 0; i < 2000; ++i)
     {
         auto audio = block;
@@ -234,7 +278,8 @@ struct BadSample
     int mode;
 };
 
-class NonFiniteInput : public OnEveryBuild<BadSample> {};
+class NonFiniteInput : public OnEveryBuild<BadSample>
+{ };
 
 TEST_P (NonFiniteInput, IsOutputAsZeroAndMeteredAsZero)
 {
@@ -299,7 +344,8 @@ std::vector<BadSample> badSamples()
     return list;
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, NonFiniteInput, ::testing::Combine (::testing::ValuesIn (badSamples()), everyBuild()), BuildRowName {});
+INSTANTIATE_TEST_SUITE_P (Table, NonFiniteInput, ::testing::Combine (::testing::ValuesIn (badSamples()), everyBuild()),
+                          BuildRowName {});
 
 TEST_P (Engine, NonFiniteSidechainIsIgnored)
 {
@@ -425,14 +471,16 @@ struct RampCase
     void (*change) (ParamSnapshot&);
 };
 
-class Ramps : public OnEveryBuild<RampCase> {};
+class Ramps : public OnEveryBuild<RampCase>
+{ };
 
 // Index of the first sample from which the output no longer changes.
 int settledFrom (const juce::AudioBuffer<float>& audio)
 {
     const int last = audio.getNumSamples() - 1;
     int index = last;
-    while (index > 0 && audio.getSample (0, index - 1) == audio.getSample (0, last) && audio.getSample (1, index - 1) == audio.getSample (1, last))
+    while (index > 0 && audio.getSample (0, index - 1) == audio.getSample (0, last)
+           && audio.getSample (1, index - 1) == audio.getSample (1, last))
         --index;
     return index;
 }
@@ -462,21 +510,39 @@ TEST_P (Ramps, LastTheirTime)
     EXPECT_EQ (settledFrom (audio), ramp.expectedSamples - 1);
 }
 
-void bypassOn (ParamSnapshot& p) { p.bypass = true; }
-void outputDown (ParamSnapshot& p) { p.output = -6.0f; }
-void inputUp (ParamSnapshot& p) { p.input = 6.0f; }
-void mixHalf (ParamSnapshot& p) { p.mix = 50.0f; }
+void bypassOn (ParamSnapshot& p)
+{
+    p.bypass = true;
+}
+void outputDown (ParamSnapshot& p)
+{
+    p.output = -6.0f;
+}
+void inputUp (ParamSnapshot& p)
+{
+    p.input = 6.0f;
+}
+void mixHalf (ParamSnapshot& p)
+{
+    p.mix = 50.0f;
+}
 
-INSTANTIATE_TEST_SUITE_P (Table, Ramps, ::testing::Combine (::testing::Values (
-    RampCase { "bypass_44k", 44100.0, 441, bypassOn }, RampCase { "bypass_48k", 48000.0, 480, bypassOn },
-    RampCase { "bypass_96k", 96000.0, 960, bypassOn }, RampCase { "bypass_no_rate", 0.0, 441, bypassOn },
-    RampCase { "output_44k", 44100.0, 882, outputDown }, RampCase { "output_48k", 48000.0, 960, outputDown },
-    RampCase { "output_96k", 96000.0, 1920, outputDown },
-    RampCase { "input_44k", 44100.0, 882, inputUp }, RampCase { "input_48k", 48000.0, 960, inputUp },
-    RampCase { "input_96k", 96000.0, 1920, inputUp },
-    RampCase { "mix_44k", 44100.0, 882, mixHalf }, RampCase { "mix_48k", 48000.0, 960, mixHalf },
-    RampCase { "mix_96k", 96000.0, 1920, mixHalf }), everyBuild()),
-    BuildRowName {});
+INSTANTIATE_TEST_SUITE_P (Table, Ramps,
+                          ::testing::Combine (::testing::Values (RampCase { "bypass_44k", 44100.0, 441, bypassOn },
+                                                                 RampCase { "bypass_48k", 48000.0, 480, bypassOn },
+                                                                 RampCase { "bypass_96k", 96000.0, 960, bypassOn },
+                                                                 RampCase { "bypass_no_rate", 0.0, 441, bypassOn },
+                                                                 RampCase { "output_44k", 44100.0, 882, outputDown },
+                                                                 RampCase { "output_48k", 48000.0, 960, outputDown },
+                                                                 RampCase { "output_96k", 96000.0, 1920, outputDown },
+                                                                 RampCase { "input_44k", 44100.0, 882, inputUp },
+                                                                 RampCase { "input_48k", 48000.0, 960, inputUp },
+                                                                 RampCase { "input_96k", 96000.0, 1920, inputUp },
+                                                                 RampCase { "mix_44k", 44100.0, 882, mixHalf },
+                                                                 RampCase { "mix_48k", 48000.0, 960, mixHalf },
+                                                                 RampCase { "mix_96k", 96000.0, 1920, mixHalf }),
+                                              everyBuild()),
+                          BuildRowName {});
 
 TEST_P (Engine, BypassAfterPrepareCrossfadesToTheDryInputIn10Ms)
 {
@@ -606,7 +672,7 @@ TEST_P (Engine, SidechainHighPassPausesWhileOffAndResumesWhereItStopped)
     expected.setType (juce::dsp::StateVariableTPTFilterType::highpass);
 
     // Hz of "scHpf" per block and the cutoff the filter should run at; 0 = the filter is off.
-    const std::pair<float, float> steps[] { { 150.0f, 150.0f }, { 21.0f, 0.0f }, { 20.0f, 0.0f },
+    const std::pair<float, float> steps[] { { 150.0f, 150.0f }, { 21.0f, 0.0f },  { 20.0f, 0.0f },
                                             { 150.0f, 150.0f }, { 22.0f, 22.0f }, { 800.0f, 500.0f } };
     int block = 0;
     for (const auto& [hz, cutoff] : steps)
@@ -623,7 +689,8 @@ TEST_P (Engine, SidechainHighPassPausesWhileOffAndResumesWhereItStopped)
             for (int s = 0; s < 256; ++s)
             {
                 const float source = key.getSample (c, s);
-                ASSERT_EQ (audio.getSample (c, s), cutoff > 0.0f ? expected.processSample (c, source) : source) << c << " " << s;
+                ASSERT_EQ (audio.getSample (c, s), cutoff > 0.0f ? expected.processSample (c, source) : source)
+                    << c << " " << s;
             }
     }
 }
@@ -725,7 +792,8 @@ TEST_P (Engine, SidechainShorterThanTheBlockFallsBackToInternalDetection)
     plain.process (b, nullptr, params);
 
     // The first chunk of 512 has its sidechain, the second (512..1023) does not.
-    juce::AudioBuffer<float> firstA (a.getArrayOfWritePointers(), 2, 0, 512), firstB (b.getArrayOfWritePointers(), 2, 0, 512);
+    juce::AudioBuffer<float> firstA (a.getArrayOfWritePointers(), 2, 0, 512),
+        firstB (b.getArrayOfWritePointers(), 2, 0, 512);
     EXPECT_FALSE (sameSamples (firstA, firstB, 2));
 }
 
@@ -765,8 +833,10 @@ TEST_P (Engine, FullLinkGivesBothChannelsTheSameGain)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Characters, EngineVariants, ::testing::Combine (::testing::ValuesIn (variants()), everyBuild()), BuildRowName {});
-INSTANTIATE_TEST_SUITE_P (Builds, Engine, ::testing::Combine (::testing::Values (std::monostate {}), everyBuild()), BuildRowName {});
+INSTANTIATE_TEST_SUITE_P (Characters, EngineVariants,
+                          ::testing::Combine (::testing::ValuesIn (variants()), everyBuild()), BuildRowName {});
+INSTANTIATE_TEST_SUITE_P (Builds, Engine, ::testing::Combine (::testing::Values (std::monostate {}), everyBuild()),
+                          BuildRowName {});
 
 // ---- Floating-point state -----------------------------------------------------------------------
 
@@ -786,7 +856,8 @@ TEST_P (Engine, NoSubnormalReachesTheOutputAfterALongDecay)
         for (int s = 0; s < frames; ++s)
         {
             const double t = s / rate;
-            const auto value = static_cast<float> (std::exp (-46.0 * t) * std::sin (juce::MathConstants<double>::twoPi * (220.0 + 50.0 * c) * t));
+            const auto value = static_cast<float> (
+                std::exp (-46.0 * t) * std::sin (juce::MathConstants<double>::twoPi * (220.0 + 50.0 * c) * t));
             inputHasSubnormals |= std::fpclassify (value) == FP_SUBNORMAL;
             decaying.setSample (c, s, value);
         }
@@ -799,8 +870,9 @@ TEST_P (Engine, NoSubnormalReachesTheOutputAfterALongDecay)
     halfWet.mix = 50.0f;
     auto bypassed = character (CompressorMode::Fet);
     bypassed.bypass = true;
-    for (const auto& params : { character (CompressorMode::Fet), character (CompressorMode::Opto), character (CompressorMode::Tube),
-                                character (CompressorMode::Clean), listened, halfWet, bypassed })
+    for (const auto& params :
+         { character (CompressorMode::Fet), character (CompressorMode::Opto), character (CompressorMode::Tube),
+           character (CompressorMode::Clean), listened, halfWet, bypassed })
     {
         auto audio = decaying;
         TestEngine engine;
@@ -812,8 +884,8 @@ TEST_P (Engine, NoSubnormalReachesTheOutputAfterALongDecay)
         for (int c = 0; c < 2; ++c)
             for (int s = 0; s < frames; ++s)
                 subnormals += std::fpclassify (audio.getSample (c, s)) == FP_SUBNORMAL ? 1 : 0;
-        EXPECT_EQ (subnormals, 0) << "mode " << params.mode << (params.scListen ? ", listening" : "") << ", mix " << params.mix
-                                  << (params.bypass ? ", bypassed" : "");
+        EXPECT_EQ (subnormals, 0) << "mode " << params.mode << (params.scListen ? ", listening" : "") << ", mix "
+                                  << params.mix << (params.bypass ? ", bypassed" : "");
         EXPECT_EQ (_mm_getcsr() & flushAndTreatAsZero, 0u);
     }
     _mm_setcsr (callerState);
@@ -828,7 +900,8 @@ struct OnsetCase
     float quietDb, loudDb;
 };
 
-class OptoOnset : public OnEveryBuild<OnsetCase> {};
+class OptoOnset : public OnEveryBuild<OnsetCase>
+{ };
 
 TEST_P (OptoOnset, BeginsAtTheKneesLowerEdge)
 {
@@ -855,7 +928,8 @@ TEST_P (OptoOnset, BeginsAtTheKneesLowerEdge)
 
 INSTANTIATE_TEST_SUITE_P (Table, OptoOnset,
                           ::testing::Combine (::testing::Values (OnsetCase { "peak_reduction_0", 0.0f, -16.3f, -15.7f },
-                                                                 OnsetCase { "peak_reduction_100", 100.0f, -46.3f, -45.7f }),
+                                                                 OnsetCase { "peak_reduction_100", 100.0f, -46.3f,
+                                                                             -45.7f }),
                                               everyBuild()),
                           BuildRowName {});
 
@@ -867,7 +941,8 @@ struct SteadyCase
     float toleranceDb;
 };
 
-class SteadySine : public OnEveryBuild<SteadyCase> {};
+class SteadySine : public OnEveryBuild<SteadyCase>
+{ };
 
 // A long steady 1 kHz sine settles to the reduction that the static curve gives for its peak
 // level: the input's (after the input gain) in Clean, the output's in the feedback characters.
@@ -886,7 +961,8 @@ TEST_P (SteadySine, SettlesToTheStaticCurve)
     }
 
     const bool feedForward = c.params.mode == CompressorMode::Clean;
-    float detectedDb = feedForward ? engine.blockMeters.read().inputPeakDb + c.params.input : engine.blockMeters.read().outputPeakDb;
+    float detectedDb = feedForward ? engine.blockMeters.read().inputPeakDb + c.params.input
+                                   : engine.blockMeters.read().outputPeakDb;
     if (c.params.mode == CompressorMode::Opto)
         detectedDb += 0.3f * c.params.peakReduction;
 
@@ -907,15 +983,44 @@ std::vector<SteadyCase> steadyCases()
         list.push_back ({ name, params, level, mode == CompressorMode::Opto ? 1.5f : 0.25f });
     };
     add ("fet_4", CompressorMode::Fet, -6.0f, [] (ParamSnapshot& p) { p.input = 0.0f; });
-    add ("fet_20", CompressorMode::Fet, -12.0f, [] (ParamSnapshot& p) { p.input = 6.0f; p.fetRatio = FetRatio::Ratio20; });
+    add ("fet_20", CompressorMode::Fet, -12.0f,
+         [] (ParamSnapshot& p)
+         {
+             p.input = 6.0f;
+             p.fetRatio = FetRatio::Ratio20;
+         });
     add ("fet_all", CompressorMode::Fet, -6.0f, [] (ParamSnapshot& p) { p.fetRatio = FetRatio::All; });
     add ("opto", CompressorMode::Opto, -12.0f, [] (ParamSnapshot& p) { p.peakReduction = 50.0f; });
-    add ("tube", CompressorMode::Tube, -6.0f, [] (ParamSnapshot& p) { p.threshold = -30.0f; p.ratio = 4.0f; });
-    add ("clean", CompressorMode::Clean, -6.0f, [] (ParamSnapshot& p) { p.threshold = -30.0f; p.ratio = 4.0f; p.knee = 6.0f; });
-    add ("clean_input", CompressorMode::Clean, -12.0f, [] (ParamSnapshot& p) { p.input = 6.0f; p.threshold = -24.0f; p.ratio = 10.0f; p.knee = 0.0f; });
-    add ("clean_auto", CompressorMode::Clean, -6.0f, [] (ParamSnapshot& p) { p.threshold = -20.0f; p.autoRelease = true; });
+    add ("tube", CompressorMode::Tube, -6.0f,
+         [] (ParamSnapshot& p)
+         {
+             p.threshold = -30.0f;
+             p.ratio = 4.0f;
+         });
+    add ("clean", CompressorMode::Clean, -6.0f,
+         [] (ParamSnapshot& p)
+         {
+             p.threshold = -30.0f;
+             p.ratio = 4.0f;
+             p.knee = 6.0f;
+         });
+    add ("clean_input", CompressorMode::Clean, -12.0f,
+         [] (ParamSnapshot& p)
+         {
+             p.input = 6.0f;
+             p.threshold = -24.0f;
+             p.ratio = 10.0f;
+             p.knee = 0.0f;
+         });
+    add ("clean_auto", CompressorMode::Clean, -6.0f,
+         [] (ParamSnapshot& p)
+         {
+             p.threshold = -20.0f;
+             p.autoRelease = true;
+         });
     return list;
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, SteadySine, ::testing::Combine (::testing::ValuesIn (steadyCases()), everyBuild()), BuildRowName {});
+INSTANTIATE_TEST_SUITE_P (Table, SteadySine, ::testing::Combine (::testing::ValuesIn (steadyCases()), everyBuild()),
+                          BuildRowName {});
 } // namespace

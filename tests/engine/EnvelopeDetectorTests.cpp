@@ -22,7 +22,8 @@ EnvelopeDetector preparedDetector()
 TEST (EnvelopeDetector, CoefficientIsComputedInDoubleAndZeroForNoTime)
 {
     const auto detector = preparedDetector();
-    EXPECT_EQ (detector.coefficientFor (0.01f), static_cast<float> (std::exp (-1.0 / (static_cast<double> (0.01f) * rate))));
+    EXPECT_EQ (detector.coefficientFor (0.01f),
+               static_cast<float> (std::exp (-1.0 / (static_cast<double> (0.01f) * rate))));
     EXPECT_EQ (detector.coefficientFor (0.0), 0.0f);
     EXPECT_EQ (detector.coefficientFor (-1.0), 0.0f);
 }
@@ -41,7 +42,8 @@ struct ClampCase
     float levelDb, enteredDb;
 };
 
-class DetectorInput : public ::testing::TestWithParam<ClampCase> {};
+class DetectorInput : public ::testing::TestWithParam<ClampCase>
+{ };
 
 TEST_P (DetectorInput, IsHeldToMinus100To40Db)
 {
@@ -54,12 +56,17 @@ TEST_P (DetectorInput, IsHeldToMinus100To40Db)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, DetectorInput, ::testing::Values (ClampCase { 60.0f, 40.0f }, ClampCase { 40.0f, 40.0f },
-                                                                   ClampCase { -120.0f, -100.0f }, ClampCase { -12.5f, -12.5f }));
+INSTANTIATE_TEST_SUITE_P (Table, DetectorInput,
+                          ::testing::Values (ClampCase { 60.0f, 40.0f }, ClampCase { 40.0f, 40.0f },
+                                             ClampCase { -120.0f, -100.0f }, ClampCase { -12.5f, -12.5f }));
 
 TEST (EnvelopeDetector, FetReleaseStretchesWithActivity)
 {
-    struct { float activity; double factor; } cases[] { { 0.0f, 0.4 }, { 0.5f, 1.0 }, { 1.0f, 1.6 } };
+    struct
+    {
+        float activity;
+        double factor;
+    } cases[] { { 0.0f, 0.4 }, { 0.5f, 1.0 }, { 1.0f, 1.6 } };
     for (const auto& c : cases)
     {
         auto detector = preparedDetector();
@@ -72,7 +79,11 @@ TEST (EnvelopeDetector, FetReleaseStretchesWithActivity)
 
 TEST (EnvelopeDetector, CleanAutomaticReleaseRunsFrom75To375Ms)
 {
-    struct { float activity; double seconds; } cases[] { { 0.0f, 0.075 }, { 0.5f, 0.225 }, { 1.0f, 0.375 } };
+    struct
+    {
+        float activity;
+        double seconds;
+    } cases[] { { 0.0f, 0.075 }, { 0.5f, 0.225 }, { 1.0f, 0.375 } };
     for (const auto& c : cases)
     {
         auto detector = preparedDetector();
@@ -90,7 +101,11 @@ TEST (EnvelopeDetector, CleanAutomaticReleaseRunsFrom75To375Ms)
 
 TEST (EnvelopeDetector, OptoSlowReleaseFollowsTheRememberedReduction)
 {
-    struct { float memoryDb; double seconds; } cases[] { { 0.0f, 1.0 }, { 7.5f, 3.0 }, { 15.0f, 5.0 }, { 30.0f, 5.0 } };
+    struct
+    {
+        float memoryDb;
+        double seconds;
+    } cases[] { { 0.0f, 1.0 }, { 7.5f, 3.0 }, { 15.0f, 5.0 }, { 30.0f, 5.0 } };
     for (const auto& c : cases)
     {
         auto detector = preparedDetector();

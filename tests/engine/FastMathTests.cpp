@@ -22,7 +22,10 @@ namespace
 using lanes::Float4;
 constexpr std::uint32_t stride = 61;
 
-float floatFrom (std::uint32_t bits) { return std::bit_cast<float> (bits); }
+float floatFrom (std::uint32_t bits)
+{
+    return std::bit_cast<float> (bits);
+}
 
 TEST (FastMath, DecibelsFromMagnitudeOverEveryNormalFloat)
 {
@@ -73,7 +76,8 @@ TEST (FastMath, DecibelsByEighthsOverEveryNormalFloat)
     EXPECT_LE (worst, 1.0) << "at " << worstAt;
 
     // Outside the normal range it lands far outside the engine's -100..+40 dB, as the polynomial form.
-    const auto byEighths = [] (float x) { return lanes::lane0 (fastmath::decibelsFromMagnitudeByEighths (lanes::splat (x))); };
+    const auto byEighths = [] (float x)
+    { return lanes::lane0 (fastmath::decibelsFromMagnitudeByEighths (lanes::splat (x))); };
     for (float tiny : { 0.0f, std::numeric_limits<float>::denorm_min(), floatFrom (0x007fffffu) })
         EXPECT_LT (byEighths (tiny), -700.0f) << tiny;
     EXPECT_GT (byEighths (std::numeric_limits<float>::infinity()), 700.0f);
@@ -181,7 +185,8 @@ struct NearMiddleForm
     bool relative;
 };
 
-class NearMiddleFormTest : public ::testing::TestWithParam<NearMiddleForm> {};
+class NearMiddleFormTest : public ::testing::TestWithParam<NearMiddleForm>
+{ };
 
 TEST_P (NearMiddleFormTest, HoldsItsBoundOverItsRange)
 {
@@ -205,14 +210,29 @@ TEST_P (NearMiddleFormTest, HoldsItsBoundOverItsRange)
     EXPECT_EQ (lanes::lane0 (f.form (lanes::splat (0.0f))), f.relative ? 1.0f : 0.0f);
 }
 
-double sqrtOf (double w) { return std::sqrt (w); }
+double sqrtOf (double w)
+{
+    return std::sqrt (w);
+}
 
-INSTANTIATE_TEST_SUITE_P (Forms, NearMiddleFormTest, ::testing::Values (
-    NearMiddleForm { "tanhRatio", [] (Float4 w) { return fastmath::tanhRatio (w); }, [] (double w) { return w > 0.0 ? std::tanh (sqrtOf (w)) / sqrtOf (w) : 1.0; }, 0.0, 0.25, 1e-7, true },
-    NearMiddleForm { "logCoshDb", [] (Float4 w) { return fastmath::logCoshDb (w); }, [] (double w) { return 20.0 * std::log10 (std::cosh (sqrtOf (w))); }, 0.0, 0.25, 4e-7, false },
-    NearMiddleForm { "logSinhRatioDb", [] (Float4 w) { return fastmath::logSinhRatioDb (w); }, [] (double w) { return w > 0.0 ? 20.0 * std::log10 (std::sinh (sqrtOf (w)) / sqrtOf (w)) : 0.0; }, 0.0, 0.25, 1e-7, false },
-    NearMiddleForm { "logTanhRatioDb", [] (Float4 w) { return fastmath::logTanhRatioDb (w); }, [] (double w) { return w > 0.0 ? 20.0 * std::log10 (std::tanh (sqrtOf (w)) / sqrtOf (w)) : 0.0; }, 0.0, 0.25, 3e-7, false },
-    NearMiddleForm { "logOnePlusDb", fastmath::logOnePlusDb, [] (double x) { return 20.0 * std::log10 (1.0 + x); }, -0.125, 0.125, 7e-7, false }),
+INSTANTIATE_TEST_SUITE_P (
+    Forms, NearMiddleFormTest,
+    ::testing::Values (
+        NearMiddleForm { "tanhRatio", [] (Float4 w) { return fastmath::tanhRatio (w); },
+                         [] (double w) { return w > 0.0 ? std::tanh (sqrtOf (w)) / sqrtOf (w) : 1.0; }, 0.0, 0.25, 1e-7,
+                         true },
+        NearMiddleForm { "logCoshDb", [] (Float4 w) { return fastmath::logCoshDb (w); },
+                         [] (double w) { return 20.0 * std::log10 (std::cosh (sqrtOf (w))); }, 0.0, 0.25, 4e-7, false },
+        NearMiddleForm { "logSinhRatioDb", [] (Float4 w) { return fastmath::logSinhRatioDb (w); },
+                         [] (double w)
+                         { return w > 0.0 ? 20.0 * std::log10 (std::sinh (sqrtOf (w)) / sqrtOf (w)) : 0.0; },
+                         0.0, 0.25, 1e-7, false },
+        NearMiddleForm { "logTanhRatioDb", [] (Float4 w) { return fastmath::logTanhRatioDb (w); },
+                         [] (double w)
+                         { return w > 0.0 ? 20.0 * std::log10 (std::tanh (sqrtOf (w)) / sqrtOf (w)) : 0.0; },
+                         0.0, 0.25, 3e-7, false },
+        NearMiddleForm { "logOnePlusDb", fastmath::logOnePlusDb, [] (double x) { return 20.0 * std::log10 (1.0 + x); },
+                         -0.125, 0.125, 7e-7, false }),
     CaseName {});
 
 TEST (FastMath, NearMiddleFormsTakeTheirBaseOrFactor)
@@ -222,12 +242,16 @@ TEST (FastMath, NearMiddleFormsTakeTheirBaseOrFactor)
     for (float w : { 0.0f, 0.013f, 0.1f, 0.25f })
         for (float plus : { -37.5f, 0.0f, 12.25f })
         {
-            EXPECT_NEAR (lane0 (fastmath::logCoshDb (splat (w), splat (plus))), plus + lane0 (fastmath::logCoshDb (splat (w))), 4e-6f);
-            EXPECT_NEAR (lane0 (fastmath::logCoshDb (splat (w), splat (plus), -1.0f)), plus - lane0 (fastmath::logCoshDb (splat (w))), 4e-6f);
-            EXPECT_NEAR (lane0 (fastmath::logSinhRatioDb (splat (w), splat (plus))), plus + lane0 (fastmath::logSinhRatioDb (splat (w))), 4e-6f);
-            EXPECT_NEAR (lane0 (fastmath::logTanhRatioDb (splat (w), splat (plus))), plus + lane0 (fastmath::logTanhRatioDb (splat (w))), 4e-6f);
-            EXPECT_NEAR (lane0 (fastmath::tanhRatio (splat (w), splat (plus))), plus * lane0 (fastmath::tanhRatio (splat (w))),
-                         2e-7f * std::abs (plus));
+            EXPECT_NEAR (lane0 (fastmath::logCoshDb (splat (w), splat (plus))),
+                         plus + lane0 (fastmath::logCoshDb (splat (w))), 4e-6f);
+            EXPECT_NEAR (lane0 (fastmath::logCoshDb (splat (w), splat (plus), -1.0f)),
+                         plus - lane0 (fastmath::logCoshDb (splat (w))), 4e-6f);
+            EXPECT_NEAR (lane0 (fastmath::logSinhRatioDb (splat (w), splat (plus))),
+                         plus + lane0 (fastmath::logSinhRatioDb (splat (w))), 4e-6f);
+            EXPECT_NEAR (lane0 (fastmath::logTanhRatioDb (splat (w), splat (plus))),
+                         plus + lane0 (fastmath::logTanhRatioDb (splat (w))), 4e-6f);
+            EXPECT_NEAR (lane0 (fastmath::tanhRatio (splat (w), splat (plus))),
+                         plus * lane0 (fastmath::tanhRatio (splat (w))), 2e-7f * std::abs (plus));
         }
 }
 
@@ -241,10 +265,12 @@ TEST (FastMath, PowerOfTwoSplitsIntoAnExactPowerAndAPolynomial)
         EXPECT_EQ (std::frexp (exact, &exponent), 0.5f) << t; // a power of two
         EXPECT_EQ (exact, std::ldexp (1.0f, static_cast<int> (std::nearbyint (t)))) << t;
         EXPECT_NEAR (static_cast<double> (exact) * polynomial, std::exp2 (static_cast<double> (t)),
-                     (2.0 + 6.0 * std::abs (t)) * 0x1p-23 * std::exp2 (static_cast<double> (t))) << t;
+                     (2.0 + 6.0 * std::abs (t)) * 0x1p-23 * std::exp2 (static_cast<double> (t)))
+            << t;
         // The square of the polynomial's part, worked out beside it.
         EXPECT_NEAR (lanes::lane0 (parts.polynomialSquared), static_cast<double> (polynomial) * polynomial,
-                     6e-7 * static_cast<double> (polynomial) * polynomial) << t;
+                     6e-7 * static_cast<double> (polynomial) * polynomial)
+            << t;
     }
 }
 
@@ -257,7 +283,12 @@ TEST (FastMath, LanesAreIndependent)
     const Float4 tanhs = fastmath::tanh (make (-3.0f, 0.1f, 0.7f, 12.0f));
 
     const float m[] { 1.0e-3f, 0.5f, 2.0f, 90.0f }, g[] { -60.0f, -1.0f, 0.0f, 6.0f }, z[] { -3.0f, 0.1f, 0.7f, 12.0f };
-    const auto laneOf = [] (Float4 x, int i) { float out[4]; _mm_storeu_ps (out, x.v); return out[i]; };
+    const auto laneOf = [] (Float4 x, int i)
+    {
+        float out[4];
+        _mm_storeu_ps (out, x.v);
+        return out[i];
+    };
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ (laneOf (decibels, i), fastmath::decibelsFromMagnitude (m[i])) << i;

@@ -28,7 +28,8 @@ struct CurvePoint
     float overDb, ratio, kneeDb, expectedDb;
 };
 
-class StaticCurve : public ::testing::TestWithParam<CurvePoint> {};
+class StaticCurve : public ::testing::TestWithParam<CurvePoint>
+{ };
 
 TEST_P (StaticCurve, GivesTheGainChange)
 {
@@ -37,19 +38,16 @@ TEST_P (StaticCurve, GivesTheGainChange)
         << "over " << p.overDb << " ratio " << p.ratio << " knee " << p.kneeDb;
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, StaticCurve, ::testing::Values (
-    CurvePoint { 10.0f, 4.0f, 0.0f, -7.5f },
-    CurvePoint { -5.0f, 4.0f, 0.0f, 0.0f },
-    CurvePoint { 0.0f, 4.0f, 0.0f, 0.0f },
-    CurvePoint { 0.0f, 4.0f, 6.0f, -0.5625f },
-    CurvePoint { -3.0f, 4.0f, 6.0f, 0.0f },
-    CurvePoint { 3.0f, 4.0f, 6.0f, -2.25f },
-    CurvePoint { 20.0f, 4.0f, 6.0f, -15.0f },
-    CurvePoint { 10.0f, 4.0f, 0.009f, -7.5f },     // below 0.01 dB the knee is hard
-    CurvePoint { 20.0f, 1.0f, 6.0f, -0.0019998f }, // ratio 1 counts as 1.0001
-    CurvePoint { 20.0f, 0.5f, 6.0f, -0.0019998f },
-    CurvePoint { 10.0f, 20.0f, 10.0f, -9.5f },
-    CurvePoint { 1.0f, 2.0f, 12.0f, -0.5f * 49.0f / 24.0f }));
+INSTANTIATE_TEST_SUITE_P (
+    Table, StaticCurve,
+    ::testing::Values (CurvePoint { 10.0f, 4.0f, 0.0f, -7.5f }, CurvePoint { -5.0f, 4.0f, 0.0f, 0.0f },
+                       CurvePoint { 0.0f, 4.0f, 0.0f, 0.0f }, CurvePoint { 0.0f, 4.0f, 6.0f, -0.5625f },
+                       CurvePoint { -3.0f, 4.0f, 6.0f, 0.0f }, CurvePoint { 3.0f, 4.0f, 6.0f, -2.25f },
+                       CurvePoint { 20.0f, 4.0f, 6.0f, -15.0f },
+                       CurvePoint { 10.0f, 4.0f, 0.009f, -7.5f },     // below 0.01 dB the knee is hard
+                       CurvePoint { 20.0f, 1.0f, 6.0f, -0.0019998f }, // ratio 1 counts as 1.0001
+                       CurvePoint { 20.0f, 0.5f, 6.0f, -0.0019998f }, CurvePoint { 10.0f, 20.0f, 10.0f, -9.5f },
+                       CurvePoint { 1.0f, 2.0f, 12.0f, -0.5f * 49.0f / 24.0f }));
 
 TEST (StaticCurve, KneeMeetsBothStraightPartsAndIsContinuous)
 {
@@ -96,7 +94,8 @@ struct CharacterCase
     float expectedThreshold, expectedRatio, expectedKnee;
 };
 
-class CharacterCurve : public ::testing::TestWithParam<CharacterCase> {};
+class CharacterCurve : public ::testing::TestWithParam<CharacterCase>
+{ };
 
 TEST_P (CharacterCurve, PicksThresholdRatioAndKnee)
 {
@@ -116,19 +115,21 @@ TEST_P (CharacterCurve, PicksThresholdRatioAndKnee)
     EXPECT_EQ (computer.gainChangeDb (envelope), computeGainReductionDb (7.0f, c.expectedRatio, c.expectedKnee));
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, CharacterCurve, ::testing::Values (
-    CharacterCase { "fet_4", CompressorMode::Fet, FetRatio::Ratio4, -40.0f, 2.0f, 1.0f, -20.0f, 4.0f, 3.0f },
-    CharacterCase { "fet_8", CompressorMode::Fet, FetRatio::Ratio8, -40.0f, 2.0f, 1.0f, -20.0f, 8.0f, 3.0f },
-    CharacterCase { "fet_12", CompressorMode::Fet, FetRatio::Ratio12, -40.0f, 2.0f, 1.0f, -20.0f, 12.0f, 3.0f },
-    CharacterCase { "fet_20", CompressorMode::Fet, FetRatio::Ratio20, -40.0f, 2.0f, 1.0f, -20.0f, 20.0f, 3.0f },
-    CharacterCase { "fet_all", CompressorMode::Fet, FetRatio::All, -40.0f, 2.0f, 1.0f, -20.0f, 16.0f, 10.0f },
-    CharacterCase { "fet_unknown_high", CompressorMode::Fet, 5, -40.0f, 2.0f, 1.0f, -20.0f, 4.0f, 3.0f },
-    CharacterCase { "fet_unknown_low", CompressorMode::Fet, -1, -40.0f, 2.0f, 1.0f, -20.0f, 4.0f, 3.0f },
-    CharacterCase { "tube", CompressorMode::Tube, 0, -30.0f, 4.0f, 1.0f, -30.0f, 4.0f, 10.0f },
-    CharacterCase { "tube_ratio_high", CompressorMode::Tube, 0, -30.0f, 20.0f, 1.0f, -30.0f, 10.0f, 10.0f },
-    CharacterCase { "tube_ratio_low", CompressorMode::Tube, 0, -30.0f, 1.1f, 1.0f, -30.0f, 1.5f, 10.0f },
-    CharacterCase { "clean", CompressorMode::Clean, 0, -24.0f, 20.0f, 0.0f, -24.0f, 20.0f, 0.0f },
-    CharacterCase { "clean_soft", CompressorMode::Clean, 4, -12.0f, 1.1f, 24.0f, -12.0f, 1.1f, 24.0f }),
+INSTANTIATE_TEST_SUITE_P (
+    Table, CharacterCurve,
+    ::testing::Values (
+        CharacterCase { "fet_4", CompressorMode::Fet, FetRatio::Ratio4, -40.0f, 2.0f, 1.0f, -20.0f, 4.0f, 3.0f },
+        CharacterCase { "fet_8", CompressorMode::Fet, FetRatio::Ratio8, -40.0f, 2.0f, 1.0f, -20.0f, 8.0f, 3.0f },
+        CharacterCase { "fet_12", CompressorMode::Fet, FetRatio::Ratio12, -40.0f, 2.0f, 1.0f, -20.0f, 12.0f, 3.0f },
+        CharacterCase { "fet_20", CompressorMode::Fet, FetRatio::Ratio20, -40.0f, 2.0f, 1.0f, -20.0f, 20.0f, 3.0f },
+        CharacterCase { "fet_all", CompressorMode::Fet, FetRatio::All, -40.0f, 2.0f, 1.0f, -20.0f, 16.0f, 10.0f },
+        CharacterCase { "fet_unknown_high", CompressorMode::Fet, 5, -40.0f, 2.0f, 1.0f, -20.0f, 4.0f, 3.0f },
+        CharacterCase { "fet_unknown_low", CompressorMode::Fet, -1, -40.0f, 2.0f, 1.0f, -20.0f, 4.0f, 3.0f },
+        CharacterCase { "tube", CompressorMode::Tube, 0, -30.0f, 4.0f, 1.0f, -30.0f, 4.0f, 10.0f },
+        CharacterCase { "tube_ratio_high", CompressorMode::Tube, 0, -30.0f, 20.0f, 1.0f, -30.0f, 10.0f, 10.0f },
+        CharacterCase { "tube_ratio_low", CompressorMode::Tube, 0, -30.0f, 1.1f, 1.0f, -30.0f, 1.5f, 10.0f },
+        CharacterCase { "clean", CompressorMode::Clean, 0, -24.0f, 20.0f, 0.0f, -24.0f, 20.0f, 0.0f },
+        CharacterCase { "clean_soft", CompressorMode::Clean, 4, -12.0f, 1.1f, 24.0f, -12.0f, 1.1f, 24.0f }),
     CaseName {});
 
 TEST (CharacterCurve, OptoRatioRisesWithTheOvershoot)
@@ -137,7 +138,10 @@ TEST (CharacterCurve, OptoRatioRisesWithTheOvershoot)
     EXPECT_EQ (computer.thresholdDb, -10.0f);
     EXPECT_EQ (computer.kneeDb, 12.0f);
 
-    struct { float envelope, ratio; } points[] { { -10.0f, 2.0f }, { -16.0f, 2.0f }, { 5.0f, 3.5f }, { 35.0f, 2.0f + 3.0f * 45.0f / 60.0f } };
+    struct
+    {
+        float envelope, ratio;
+    } points[] { { -10.0f, 2.0f }, { -16.0f, 2.0f }, { 5.0f, 3.5f }, { 35.0f, 2.0f + 3.0f * 45.0f / 60.0f } };
     for (const auto& p : points)
         EXPECT_FLOAT_EQ (computer.gainChangeDb (p.envelope), computeGainReductionDb (p.envelope + 10.0f, p.ratio, 12.0f));
 
@@ -149,12 +153,18 @@ TEST (CharacterCurve, SampleLoopFormFollowsTheDefinition)
 {
     // The sample loop multiplies where the definition divides and picks its region without a
     // branch; it may differ from the definition only in the last places.
-    struct Setting { int mode, fetRatio; float threshold, ratio, knee; };
-    const Setting settings[] { { CompressorMode::Fet, FetRatio::Ratio4, 0, 0, 0 }, { CompressorMode::Fet, FetRatio::Ratio20, 0, 0, 0 },
-                               { CompressorMode::Fet, FetRatio::All, 0, 0, 0 }, { CompressorMode::Opto, 0, 0, 0, 0 },
-                               { CompressorMode::Tube, 0, -30.0f, 4.0f, 0 }, { CompressorMode::Tube, 0, -8.0f, 20.0f, 0 },
-                               { CompressorMode::Clean, 0, -18.0f, 4.0f, 6.0f }, { CompressorMode::Clean, 0, -60.0f, 1.1f, 24.0f },
-                               { CompressorMode::Clean, 0, -24.0f, 20.0f, 0.0f }, { CompressorMode::Clean, 0, 0.0f, 2.0f, 0.005f } };
+    struct Setting
+    {
+        int mode, fetRatio;
+        float threshold, ratio, knee;
+    };
+    const Setting settings[] {
+        { CompressorMode::Fet, FetRatio::Ratio4, 0, 0, 0 }, { CompressorMode::Fet, FetRatio::Ratio20, 0, 0, 0 },
+        { CompressorMode::Fet, FetRatio::All, 0, 0, 0 },    { CompressorMode::Opto, 0, 0, 0, 0 },
+        { CompressorMode::Tube, 0, -30.0f, 4.0f, 0 },       { CompressorMode::Tube, 0, -8.0f, 20.0f, 0 },
+        { CompressorMode::Clean, 0, -18.0f, 4.0f, 6.0f },   { CompressorMode::Clean, 0, -60.0f, 1.1f, 24.0f },
+        { CompressorMode::Clean, 0, -24.0f, 20.0f, 0.0f },  { CompressorMode::Clean, 0, 0.0f, 2.0f, 0.005f }
+    };
     for (const auto& setting : settings)
     {
         auto params = snapshotFor (setting.mode);
@@ -172,7 +182,8 @@ TEST (CharacterCurve, SampleLoopFormFollowsTheDefinition)
             {
                 const float overshoot = std::max (over, 0.0f);
                 if (2.0f * over >= -computer.kneeDb)
-                    expected = computeGainReductionDb (over, 2.0f + 3.0f * overshoot / (overshoot + 15.0f), computer.kneeDb);
+                    expected = computeGainReductionDb (over, 2.0f + 3.0f * overshoot / (overshoot + 15.0f),
+                                                       computer.kneeDb);
             }
             else
             {
@@ -221,7 +232,8 @@ struct MakeUpCase
     float threshold, ratio, expectedDb;
 };
 
-class MakeUp : public ::testing::TestWithParam<MakeUpCase> {};
+class MakeUp : public ::testing::TestWithParam<MakeUpCase>
+{ };
 
 TEST_P (MakeUp, HalfTheFullScaleReduction)
 {
@@ -234,28 +246,34 @@ TEST_P (MakeUp, HalfTheFullScaleReduction)
     EXPECT_NEAR (makeUpGainDb (params), c.expectedDb, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, MakeUp, ::testing::Values (
-    MakeUpCase { "clean", CompressorMode::Clean, true, false, -18.0f, 4.0f, 6.75f },
-    MakeUpCase { "clean_held_to_24", CompressorMode::Clean, true, false, -60.0f, 20.0f, 24.0f },
-    MakeUpCase { "clean_threshold_0", CompressorMode::Clean, true, false, 0.0f, 4.0f, 0.0f },
-    MakeUpCase { "clean_legacy_same", CompressorMode::Clean, true, true, -60.0f, 1.1f, (1.0f - 1.0f / 1.1f) * 30.0f },
-    MakeUpCase { "clean_off", CompressorMode::Clean, false, false, -18.0f, 4.0f, 0.0f },
-    MakeUpCase { "tube_current", CompressorMode::Tube, true, false, -20.0f, 20.0f, 9.0f },
-    MakeUpCase { "tube_legacy", CompressorMode::Tube, true, true, -20.0f, 20.0f, 9.5f },
-    MakeUpCase { "tube_current_low_ratio", CompressorMode::Tube, true, false, -20.0f, 1.1f, 10.0f / 3.0f },
-    MakeUpCase { "tube_legacy_low_ratio", CompressorMode::Tube, true, true, -20.0f, 1.1f, 10.0f / 11.0f },
-    MakeUpCase { "tube_off", CompressorMode::Tube, false, false, -20.0f, 20.0f, 0.0f },
-    MakeUpCase { "fet", CompressorMode::Fet, true, false, -60.0f, 20.0f, 0.0f },
-    MakeUpCase { "opto", CompressorMode::Opto, true, true, -60.0f, 20.0f, 0.0f }),
+INSTANTIATE_TEST_SUITE_P (
+    Table, MakeUp,
+    ::testing::Values (
+        MakeUpCase { "clean", CompressorMode::Clean, true, false, -18.0f, 4.0f, 6.75f },
+        MakeUpCase { "clean_held_to_24", CompressorMode::Clean, true, false, -60.0f, 20.0f, 24.0f },
+        MakeUpCase { "clean_threshold_0", CompressorMode::Clean, true, false, 0.0f, 4.0f, 0.0f },
+        MakeUpCase { "clean_legacy_same", CompressorMode::Clean, true, true, -60.0f, 1.1f, (1.0f - 1.0f / 1.1f) * 30.0f },
+        MakeUpCase { "clean_off", CompressorMode::Clean, false, false, -18.0f, 4.0f, 0.0f },
+        MakeUpCase { "tube_current", CompressorMode::Tube, true, false, -20.0f, 20.0f, 9.0f },
+        MakeUpCase { "tube_legacy", CompressorMode::Tube, true, true, -20.0f, 20.0f, 9.5f },
+        MakeUpCase { "tube_current_low_ratio", CompressorMode::Tube, true, false, -20.0f, 1.1f, 10.0f / 3.0f },
+        MakeUpCase { "tube_legacy_low_ratio", CompressorMode::Tube, true, true, -20.0f, 1.1f, 10.0f / 11.0f },
+        MakeUpCase { "tube_off", CompressorMode::Tube, false, false, -20.0f, 20.0f, 0.0f },
+        MakeUpCase { "fet", CompressorMode::Fet, true, false, -60.0f, 20.0f, 0.0f },
+        MakeUpCase { "opto", CompressorMode::Opto, true, true, -60.0f, 20.0f, 0.0f }),
     CaseName {});
 
 // ---- Per-chunk values --------------------------------------------------------------------------
 
 TEST (ChunkSettings, SidechainFilterOnFrom22Hz)
 {
-    struct { float hz; bool on; float cutoff; } cases[] { { 20.0f, false, 20.0f }, { 21.0f, false, 21.0f },
-                                                          { 22.0f, true, 22.0f }, { 80.0f, true, 80.0f },
-                                                          { 500.0f, true, 500.0f }, { 800.0f, true, 500.0f } };
+    struct
+    {
+        float hz;
+        bool on;
+        float cutoff;
+    } cases[] { { 20.0f, false, 20.0f }, { 21.0f, false, 21.0f },  { 22.0f, true, 22.0f },
+                { 80.0f, true, 80.0f },  { 500.0f, true, 500.0f }, { 800.0f, true, 500.0f } };
     for (const auto& c : cases)
     {
         auto params = snapshotFor (CompressorMode::Clean);
@@ -271,7 +289,10 @@ TEST (ChunkSettings, SidechainFilterOnFrom22Hz)
 
 TEST (ChunkSettings, LinkIsHeldToItsRange)
 {
-    struct { float link, amount; } cases[] { { 0.0f, 0.0f }, { 50.0f, 0.5f }, { 100.0f, 1.0f }, { 150.0f, 1.0f }, { -20.0f, 0.0f } };
+    struct
+    {
+        float link, amount;
+    } cases[] { { 0.0f, 0.0f }, { 50.0f, 0.5f }, { 100.0f, 1.0f }, { 150.0f, 1.0f }, { -20.0f, 0.0f } };
     for (const auto& c : cases)
     {
         auto params = snapshotFor (CompressorMode::Fet);
@@ -322,7 +343,8 @@ struct DriveCase
     float expected;
 };
 
-class SaturationDrive : public ::testing::TestWithParam<DriveCase> {};
+class SaturationDrive : public ::testing::TestWithParam<DriveCase>
+{ };
 
 TEST_P (SaturationDrive, GrowsWithTheReduction)
 {
@@ -330,16 +352,17 @@ TEST_P (SaturationDrive, GrowsWithTheReduction)
     EXPECT_NEAR (saturation::drive (c.mode, c.inputDb, c.reductionDb, c.fetAll), c.expected, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, SaturationDrive, ::testing::Values (
-    DriveCase { "fet_all_10dB", CompressorMode::Fet, 0.0f, 10.0f, true, 1.0f },
-    DriveCase { "fet_all_10dB_quiet_input", CompressorMode::Fet, -12.0f, 10.0f, true, 1.0f },
-    DriveCase { "fet_all_driven", CompressorMode::Fet, 10.0f, 10.0f, true, 1.5f },
-    DriveCase { "fet_plain", CompressorMode::Fet, 10.0f, 10.0f, false, 0.6f },
-    DriveCase { "fet_held_to_3", CompressorMode::Fet, 24.0f, 60.0f, true, 3.0f },
-    DriveCase { "opto", CompressorMode::Opto, 12.0f, 10.0f, false, 0.2f },
-    DriveCase { "tube", CompressorMode::Tube, 12.0f, 10.0f, false, 0.32f },
-    DriveCase { "tube_no_reduction", CompressorMode::Tube, 0.0f, 0.0f, false, 0.2f },
-    DriveCase { "clean", CompressorMode::Clean, 12.0f, 10.0f, false, 0.0f }),
+INSTANTIATE_TEST_SUITE_P (
+    Table, SaturationDrive,
+    ::testing::Values (DriveCase { "fet_all_10dB", CompressorMode::Fet, 0.0f, 10.0f, true, 1.0f },
+                       DriveCase { "fet_all_10dB_quiet_input", CompressorMode::Fet, -12.0f, 10.0f, true, 1.0f },
+                       DriveCase { "fet_all_driven", CompressorMode::Fet, 10.0f, 10.0f, true, 1.5f },
+                       DriveCase { "fet_plain", CompressorMode::Fet, 10.0f, 10.0f, false, 0.6f },
+                       DriveCase { "fet_held_to_3", CompressorMode::Fet, 24.0f, 60.0f, true, 3.0f },
+                       DriveCase { "opto", CompressorMode::Opto, 12.0f, 10.0f, false, 0.2f },
+                       DriveCase { "tube", CompressorMode::Tube, 12.0f, 10.0f, false, 0.32f },
+                       DriveCase { "tube_no_reduction", CompressorMode::Tube, 0.0f, 0.0f, false, 0.2f },
+                       DriveCase { "clean", CompressorMode::Clean, 12.0f, 10.0f, false, 0.0f }),
     CaseName {});
 
 TEST (SaturationColour, CurvesKeepSilenceAndHoldTheInputTo8)
@@ -359,7 +382,8 @@ TEST (SaturationColour, MatchesTheCurves)
     const float a = 0.6f;
     EXPECT_FLOAT_EQ (saturation::apply (CompressorMode::Fet, w, v), std::tanh (a * (w + 0.08f * v * w * w)) / a);
 
-    for (auto [mode, curve] : { std::pair { (int) CompressorMode::Opto, 0.3f }, std::pair { (int) CompressorMode::Tube, 0.45f } })
+    for (auto [mode, curve] :
+         { std::pair { (int) CompressorMode::Opto, 0.3f }, std::pair { (int) CompressorMode::Tube, 0.45f } })
     {
         const float k2 = curve * v;
         EXPECT_FLOAT_EQ (saturation::apply (mode, w, v), (std::tanh (k2 * (w + 0.15f)) - std::tanh (0.15f * k2)) / k2);
@@ -374,7 +398,7 @@ TEST (SaturationColour, MatchesTheCurves)
 
 // The sample loop's short forms of the curves near their middle, against the curves in double
 // precision: the coloured sample and its level in dB, and where they hand over to the curve itself.
-template <int mode>
+template<int mode>
 void checkNearMiddle (float inputDb, bool fetAll)
 {
     const saturation::DriveLanes drive (saturation::Drive::forCharacter (mode, inputDb, fetAll));
@@ -396,7 +420,8 @@ void checkNearMiddle (float inputDb, bool fetAll)
             }
 
             const float yDb = static_cast<float> (20.0 * std::log10 (std::abs (static_cast<double> (y))));
-            const auto near = saturation::nearMiddleAs<mode> (lanes::splat (yDb), lanes::splat (y), lanes::splat (1.0f), lanes::splat (1.0f), drive,
+            const auto near = saturation::nearMiddleAs<mode> (lanes::splat (yDb), lanes::splat (y), lanes::splat (1.0f),
+                                                              lanes::splat (1.0f), drive,
                                                               lanes::splat (-reduction * fastmath::log2PerDecibel));
             if (lanes::anyLane (near.outside))
             {
@@ -405,12 +430,15 @@ void checkNearMiddle (float inputDb, bool fetAll)
                 continue;
             }
             ASSERT_LE (std::abs (y), 8.0f) << "the hold at 8 must hand over";
-            ASSERT_NEAR (lanes::lane0 (near.wet), exact, 3e-7 * std::abs (exact) + 1e-9) << "y " << y << " reduction " << reduction;
+            ASSERT_NEAR (lanes::lane0 (near.wet), exact, 3e-7 * std::abs (exact) + 1e-9)
+                << "y " << y << " reduction " << reduction;
             // The wet sample's halves, for the key filter's one-step output.
-            ASSERT_NEAR (lanes::lane0 (near.wetFirst + near.wetProduct * near.wetFactor), lanes::lane0 (near.wet), 1e-7 * std::abs (exact) + 1e-9);
+            ASSERT_NEAR (lanes::lane0 (near.wetFirst + near.wetProduct * near.wetFactor), lanes::lane0 (near.wet),
+                         1e-7 * std::abs (exact) + 1e-9);
             // Within 2e-6 dB and two units in the last place of the level.
             const double exactDb = 20.0 * std::log10 (std::abs (exact));
-            ASSERT_NEAR (lanes::lane0 (near.levelDb), exactDb, 2e-6 + 0x1p-22 * std::abs (exactDb)) << "y " << y << " reduction " << reduction;
+            ASSERT_NEAR (lanes::lane0 (near.levelDb), exactDb, 2e-6 + 0x1p-22 * std::abs (exactDb))
+                << "y " << y << " reduction " << reduction;
         }
 }
 
@@ -428,8 +456,10 @@ TEST (SaturationColour, NearTheMiddleHandsOverBeyondTheHoldAndAtFullDrive)
     const saturation::DriveLanes fetAll (saturation::Drive::forCharacter (CompressorMode::Fet, 24.0f, true));
     const auto at = [&] (float y, float reduction)
     {
-        return lanes::anyLane (saturation::nearMiddleAs<CompressorMode::Fet> (lanes::splat (0.0f), lanes::splat (y), lanes::splat (1.0f), lanes::splat (1.0f),
-                                                                               fetAll, lanes::splat (-reduction * fastmath::log2PerDecibel)).outside);
+        return lanes::anyLane (saturation::nearMiddleAs<CompressorMode::Fet> (
+                                   lanes::splat (0.0f), lanes::splat (y), lanes::splat (1.0f), lanes::splat (1.0f),
+                                   fetAll, lanes::splat (-reduction * fastmath::log2PerDecibel))
+                                   .outside);
     };
     EXPECT_FALSE (at (0.01f, 0.0f));
     EXPECT_TRUE (at (8.5f, 0.0f));   // held at 8

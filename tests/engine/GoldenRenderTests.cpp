@@ -37,7 +37,8 @@ void PrintTo (const GoldenRow& row, std::ostream* out)
     *out << row.render.name << " on the " << CompressorEngine::nameOf (row.loop) << " build";
 }
 
-class GoldenRender : public ::testing::TestWithParam<GoldenRow> {};
+class GoldenRender : public ::testing::TestWithParam<GoldenRow>
+{ };
 
 TEST_P (GoldenRender, MatchesTheStoredRenderOverItsWholeLength)
 {
@@ -93,7 +94,8 @@ TEST (GoldenRender, EveryRenderCompressesAndStaysFinite)
     // A golden render that never compresses would hold nothing of the gain path.
     for (const auto& c : golden::cases())
     {
-        const auto render = golden::render (c, [] (CompressorEngine& engine) { engine.limitSampleLoop (SampleLoop::baseline); });
+        const auto render = golden::render (c, [] (CompressorEngine& engine)
+                                            { engine.limitSampleLoop (SampleLoop::baseline); });
         float deepest = 0.0f;
         for (size_t i = 4; i < render.meters.size(); i += 5)
             deepest = std::max (deepest, render.meters[i]);

@@ -23,7 +23,12 @@
 namespace golden
 {
 // What the key input of a render carries.
-enum class Key { none, stereo, mono };
+enum class Key
+{
+    none,
+    stereo,
+    mono
+};
 
 struct Case
 {
@@ -32,10 +37,10 @@ struct Case
     int preparedBlock = 512;
     std::vector<int> hostBlocks { 512 }; // cycled
     double seconds = 1.0;
-    int frames = 0;                      // seconds at the case's rate, set by cases()
+    int frames = 0; // seconds at the case's rate, set by cases()
     int channels = 2;
     Key key = Key::none;
-    bool nonFinite = false;              // sprinkle NaN and infinities into the input
+    bool nonFinite = false; // sprinkle NaN and infinities into the input
     ParamSnapshot params;
     // Called before each host block with its index and its first frame; may change the parameters.
     std::function<void (ParamSnapshot&, int block, int frame)> automate;
@@ -79,7 +84,8 @@ inline juce::AudioBuffer<float> programme (int channels, int frames, double samp
             envelope *= decay;
             const float white = 2.0f * random.nextFloat() - 1.0f;
             body += 0.02f * (white - body);
-            buffer.setSample (c, s, phraseGain (s / sampleRate) * (envelope * (0.45f * white + 6.0f * body) + 0.003f * white));
+            buffer.setSample (c, s,
+                              phraseGain (s / sampleRate) * (envelope * (0.45f * white + 6.0f * body) + 0.003f * white));
         }
     }
     return buffer;
@@ -137,7 +143,8 @@ inline Render render (const Case& c, const std::function<void (CompressorEngine&
         }
 
         const auto m = engine.blockMeters.read();
-        result.meters.insert (result.meters.end(), { m.inputPeakDb, m.inputRmsDb, m.outputPeakDb, m.outputRmsDb, m.gainReductionDb });
+        result.meters.insert (result.meters.end(),
+                              { m.inputPeakDb, m.inputRmsDb, m.outputPeakDb, m.outputRmsDb, m.gainReductionDb });
         frame += length;
     }
     return result;
@@ -157,66 +164,228 @@ inline std::vector<Case> cases()
     };
     using P = ParamSnapshot;
 
-    add ("fet", CompressorMode::Fet, [] (Case& c, P& p) { c.seconds = 10.0; p.input = 12.0f; p.attack = 20.0f; p.release = 30.0f; });
-    add ("fet_all", CompressorMode::Fet, [] (Case& c, P& p) { c.seconds = 10.0; p.input = 6.0f; p.fetRatio = FetRatio::All; p.link = 40.0f; });
-    add ("fet_20_hpf", CompressorMode::Fet, [] (Case& c, P& p) { c.seconds = 10.0; p.input = 18.0f; p.fetRatio = FetRatio::Ratio20; p.scHpf = 150.0f; });
-    add ("opto", CompressorMode::Opto, [] (Case& c, P& p) { c.seconds = 10.0; p.peakReduction = 70.0f; });
-    add ("opto_gentle_unlinked", CompressorMode::Opto, [] (Case&, P& p) { p.peakReduction = 45.0f; p.link = 0.0f; p.input = 6.0f; });
-    add ("tube", CompressorMode::Tube, [] (Case& c, P& p) { c.seconds = 10.0; p.threshold = -30.0f; p.ratio = 6.0f; p.attack = 10.0f; p.release = 20.0f; });
-    add ("tube_auto_gain", CompressorMode::Tube, [] (Case&, P& p) { p.threshold = -30.0f; p.ratio = 20.0f; p.autoGain = true; p.output = -3.0f; });
-    add ("tube_auto_gain_legacy", CompressorMode::Tube, [] (Case&, P& p) { p.threshold = -30.0f; p.ratio = 20.0f; p.autoGain = true; p.legacy = true; });
-    add ("clean", CompressorMode::Clean, [] (Case&, P& p) { p.threshold = -30.0f; p.knee = 6.0f; p.link = 50.0f; });
-    add ("clean_hard_knee_unlinked", CompressorMode::Clean, [] (Case&, P& p) { p.threshold = -24.0f; p.ratio = 10.0f; p.knee = 0.0f; p.link = 0.0f; p.attack = 0.0f; });
-    add ("clean_auto_release", CompressorMode::Clean, [] (Case& c, P& p) { c.seconds = 10.0; p.threshold = -30.0f; p.autoRelease = true; p.autoGain = true; p.knee = 12.0f; });
-    add ("clean_hpf", CompressorMode::Clean, [] (Case& c, P& p)
-    {
-        p.threshold = -30.0f;
-        p.scHpf = 120.0f;
-        // Off for a while in the middle: the filter pauses and resumes from its state.
-        c.automate = [] (P& q, int block, int) { q.scHpf = block % 16 >= 4 && block % 16 < 7 ? 20.0f : 120.0f + 40.0f * static_cast<float> (block % 16); };
-    });
-    add ("ext_key_stereo_clean", CompressorMode::Clean, [] (Case& c, P& p) { c.key = Key::stereo; p.extSc = true; p.threshold = -30.0f; p.link = 30.0f; });
-    add ("ext_key_mono_fet_hpf", CompressorMode::Fet, [] (Case& c, P& p) { c.key = Key::mono; p.extSc = true; p.input = 6.0f; p.scHpf = 200.0f; });
-    add ("mix_50", CompressorMode::Tube, [] (Case&, P& p) { p.threshold = -36.0f; p.mix = 50.0f; p.input = 6.0f; });
-    add ("bypass_toggled", CompressorMode::Opto, [] (Case& c, P& p)
-    {
-        p.peakReduction = 60.0f;
-        c.automate = [] (P& q, int block, int) { q.bypass = block % 16 >= 3 && block % 16 < 7; };
-    });
-    add ("listen_fet_hpf", CompressorMode::Fet, [] (Case& c, P& p)
-    {
-        p.input = 10.0f;
-        p.scHpf = 300.0f;
-        c.automate = [] (P& q, int block, int) { q.scListen = block % 4 >= 2; };
-    });
-    add ("mode_change", CompressorMode::Fet, [] (Case& c, P& p)
-    {
-        p.input = 8.0f;
-        p.threshold = -30.0f;
-        p.autoGain = true;
-        c.automate = [] (P& q, int block, int) { q.mode = (block / 2) % 4; q.fetRatio = block % 5; };
-    });
-    add ("automation_irregular_blocks", CompressorMode::Clean, [] (Case& c, P& p)
-    {
-        c.hostBlocks = { 1, 100, 37, 512, 700, 3 };
-        p.threshold = -24.0f;
-        c.automate = [] (P& q, int block, int)
-        {
-            q.input = static_cast<float> (block % 7) * 2.0f - 4.0f;
-            q.output = static_cast<float> (block % 3) * -2.0f;
-            q.mix = block % 5 == 4 ? 60.0f : 100.0f;
-            q.threshold = -20.0f - static_cast<float> (block % 4) * 4.0f;
-        };
-    });
-    add ("rate_44k_clean_auto", CompressorMode::Clean, [] (Case& c, P& p) { c.sampleRate = 44100.0; p.threshold = -28.0f; p.autoRelease = true; p.ratio = 8.0f; });
-    add ("rate_44k_opto", CompressorMode::Opto, [] (Case& c, P& p) { c.sampleRate = 44100.0; p.peakReduction = 80.0f; });
-    add ("rate_96k_fet_all_hpf", CompressorMode::Fet, [] (Case& c, P& p) { c.seconds = 10.0; c.sampleRate = 96000.0; p.fetRatio = FetRatio::All; p.input = 9.0f; p.scHpf = 90.0f; });
-    add ("rate_96k_tube", CompressorMode::Tube, [] (Case& c, P& p) { c.seconds = 10.0; c.sampleRate = 96000.0; p.threshold = -26.0f; p.autoGain = true; });
-    add ("host_block_over_prepared", CompressorMode::Tube, [] (Case& c, P& p) { c.preparedBlock = 256; c.hostBlocks = { 1300 }; p.threshold = -32.0f; p.ratio = 4.0f; });
-    add ("non_finite_input", CompressorMode::Fet, [] (Case& c, P& p) { c.nonFinite = true; p.input = 10.0f; p.mix = 80.0f; });
-    add ("non_finite_input_clean", CompressorMode::Clean, [] (Case& c, P& p) { c.nonFinite = true; p.threshold = -30.0f; });
-    add ("mono_opto", CompressorMode::Opto, [] (Case& c, P& p) { c.channels = 1; p.peakReduction = 65.0f; });
-    add ("mono_clean", CompressorMode::Clean, [] (Case& c, P& p) { c.channels = 1; p.threshold = -30.0f; p.scHpf = 60.0f; });
+    add ("fet", CompressorMode::Fet,
+         [] (Case& c, P& p)
+         {
+             c.seconds = 10.0;
+             p.input = 12.0f;
+             p.attack = 20.0f;
+             p.release = 30.0f;
+         });
+    add ("fet_all", CompressorMode::Fet,
+         [] (Case& c, P& p)
+         {
+             c.seconds = 10.0;
+             p.input = 6.0f;
+             p.fetRatio = FetRatio::All;
+             p.link = 40.0f;
+         });
+    add ("fet_20_hpf", CompressorMode::Fet,
+         [] (Case& c, P& p)
+         {
+             c.seconds = 10.0;
+             p.input = 18.0f;
+             p.fetRatio = FetRatio::Ratio20;
+             p.scHpf = 150.0f;
+         });
+    add ("opto", CompressorMode::Opto,
+         [] (Case& c, P& p)
+         {
+             c.seconds = 10.0;
+             p.peakReduction = 70.0f;
+         });
+    add ("opto_gentle_unlinked", CompressorMode::Opto,
+         [] (Case&, P& p)
+         {
+             p.peakReduction = 45.0f;
+             p.link = 0.0f;
+             p.input = 6.0f;
+         });
+    add ("tube", CompressorMode::Tube,
+         [] (Case& c, P& p)
+         {
+             c.seconds = 10.0;
+             p.threshold = -30.0f;
+             p.ratio = 6.0f;
+             p.attack = 10.0f;
+             p.release = 20.0f;
+         });
+    add ("tube_auto_gain", CompressorMode::Tube,
+         [] (Case&, P& p)
+         {
+             p.threshold = -30.0f;
+             p.ratio = 20.0f;
+             p.autoGain = true;
+             p.output = -3.0f;
+         });
+    add ("tube_auto_gain_legacy", CompressorMode::Tube,
+         [] (Case&, P& p)
+         {
+             p.threshold = -30.0f;
+             p.ratio = 20.0f;
+             p.autoGain = true;
+             p.legacy = true;
+         });
+    add ("clean", CompressorMode::Clean,
+         [] (Case&, P& p)
+         {
+             p.threshold = -30.0f;
+             p.knee = 6.0f;
+             p.link = 50.0f;
+         });
+    add ("clean_hard_knee_unlinked", CompressorMode::Clean,
+         [] (Case&, P& p)
+         {
+             p.threshold = -24.0f;
+             p.ratio = 10.0f;
+             p.knee = 0.0f;
+             p.link = 0.0f;
+             p.attack = 0.0f;
+         });
+    add ("clean_auto_release", CompressorMode::Clean,
+         [] (Case& c, P& p)
+         {
+             c.seconds = 10.0;
+             p.threshold = -30.0f;
+             p.autoRelease = true;
+             p.autoGain = true;
+             p.knee = 12.0f;
+         });
+    add ("clean_hpf", CompressorMode::Clean,
+         [] (Case& c, P& p)
+         {
+             p.threshold = -30.0f;
+             p.scHpf = 120.0f;
+             // Off for a while in the middle: the filter pauses and resumes from its state.
+             c.automate = [] (P& q, int block, int)
+             { q.scHpf = block % 16 >= 4 && block % 16 < 7 ? 20.0f : 120.0f + 40.0f * static_cast<float> (block % 16); };
+         });
+    add ("ext_key_stereo_clean", CompressorMode::Clean,
+         [] (Case& c, P& p)
+         {
+             c.key = Key::stereo;
+             p.extSc = true;
+             p.threshold = -30.0f;
+             p.link = 30.0f;
+         });
+    add ("ext_key_mono_fet_hpf", CompressorMode::Fet,
+         [] (Case& c, P& p)
+         {
+             c.key = Key::mono;
+             p.extSc = true;
+             p.input = 6.0f;
+             p.scHpf = 200.0f;
+         });
+    add ("mix_50", CompressorMode::Tube,
+         [] (Case&, P& p)
+         {
+             p.threshold = -36.0f;
+             p.mix = 50.0f;
+             p.input = 6.0f;
+         });
+    add ("bypass_toggled", CompressorMode::Opto,
+         [] (Case& c, P& p)
+         {
+             p.peakReduction = 60.0f;
+             c.automate = [] (P& q, int block, int) { q.bypass = block % 16 >= 3 && block % 16 < 7; };
+         });
+    add ("listen_fet_hpf", CompressorMode::Fet,
+         [] (Case& c, P& p)
+         {
+             p.input = 10.0f;
+             p.scHpf = 300.0f;
+             c.automate = [] (P& q, int block, int) { q.scListen = block % 4 >= 2; };
+         });
+    add ("mode_change", CompressorMode::Fet,
+         [] (Case& c, P& p)
+         {
+             p.input = 8.0f;
+             p.threshold = -30.0f;
+             p.autoGain = true;
+             c.automate = [] (P& q, int block, int)
+             {
+                 q.mode = (block / 2) % 4;
+                 q.fetRatio = block % 5;
+             };
+         });
+    add ("automation_irregular_blocks", CompressorMode::Clean,
+         [] (Case& c, P& p)
+         {
+             c.hostBlocks = { 1, 100, 37, 512, 700, 3 };
+             p.threshold = -24.0f;
+             c.automate = [] (P& q, int block, int)
+             {
+                 q.input = static_cast<float> (block % 7) * 2.0f - 4.0f;
+                 q.output = static_cast<float> (block % 3) * -2.0f;
+                 q.mix = block % 5 == 4 ? 60.0f : 100.0f;
+                 q.threshold = -20.0f - static_cast<float> (block % 4) * 4.0f;
+             };
+         });
+    add ("rate_44k_clean_auto", CompressorMode::Clean,
+         [] (Case& c, P& p)
+         {
+             c.sampleRate = 44100.0;
+             p.threshold = -28.0f;
+             p.autoRelease = true;
+             p.ratio = 8.0f;
+         });
+    add ("rate_44k_opto", CompressorMode::Opto,
+         [] (Case& c, P& p)
+         {
+             c.sampleRate = 44100.0;
+             p.peakReduction = 80.0f;
+         });
+    add ("rate_96k_fet_all_hpf", CompressorMode::Fet,
+         [] (Case& c, P& p)
+         {
+             c.seconds = 10.0;
+             c.sampleRate = 96000.0;
+             p.fetRatio = FetRatio::All;
+             p.input = 9.0f;
+             p.scHpf = 90.0f;
+         });
+    add ("rate_96k_tube", CompressorMode::Tube,
+         [] (Case& c, P& p)
+         {
+             c.seconds = 10.0;
+             c.sampleRate = 96000.0;
+             p.threshold = -26.0f;
+             p.autoGain = true;
+         });
+    add ("host_block_over_prepared", CompressorMode::Tube,
+         [] (Case& c, P& p)
+         {
+             c.preparedBlock = 256;
+             c.hostBlocks = { 1300 };
+             p.threshold = -32.0f;
+             p.ratio = 4.0f;
+         });
+    add ("non_finite_input", CompressorMode::Fet,
+         [] (Case& c, P& p)
+         {
+             c.nonFinite = true;
+             p.input = 10.0f;
+             p.mix = 80.0f;
+         });
+    add ("non_finite_input_clean", CompressorMode::Clean,
+         [] (Case& c, P& p)
+         {
+             c.nonFinite = true;
+             p.threshold = -30.0f;
+         });
+    add ("mono_opto", CompressorMode::Opto,
+         [] (Case& c, P& p)
+         {
+             c.channels = 1;
+             p.peakReduction = 65.0f;
+         });
+    add ("mono_clean", CompressorMode::Clean,
+         [] (Case& c, P& p)
+         {
+             c.channels = 1;
+             p.threshold = -30.0f;
+             p.scHpf = 60.0f;
+         });
     return list;
 }
 } // namespace golden

@@ -102,7 +102,8 @@ TEST (SidechainHighPass, OneStepOutputFollowsTheFilter)
             const auto x = lanes::make (left, right, 0.0f, 0.0f);
             const auto plain = filter.nearOutput<2> (x);
             // left = (0.5 left + 0.5) + 0.25 x (2 left - 2), and the same for right.
-            const auto halves = filter.nearOutput<2> (lanes::make (0.5f * left + 0.5f, 0.5f * right + 0.5f, 0.0f, 0.0f), lanes::splat (0.25f),
+            const auto halves = filter.nearOutput<2> (lanes::make (0.5f * left + 0.5f, 0.5f * right + 0.5f, 0.0f, 0.0f),
+                                                      lanes::splat (0.25f),
                                                       lanes::make (2.0f * left - 2.0f, 2.0f * right - 2.0f, 0.0f, 0.0f));
             const auto mono = filter.nearOutput<1> (x);
             const auto out = filter.process<2> (x);
@@ -158,8 +159,9 @@ TEST (SidechainHighPass, OverflowClearsBothChannelsInChannelOrder)
     reference.filter.setCutoffFrequency (500.0f);
 
     const float largest = std::numeric_limits<float>::max();
-    const std::pair<float, float> inputs[] { { 0.3f, -0.2f }, { 0.5f, 0.1f }, { largest, 0.4f }, { -largest, 0.2f },
-                                             { 0.1f, largest }, { 0.2f, -largest }, { 0.7f, 0.3f }, { -0.1f, 0.6f } };
+    const std::pair<float, float> inputs[] { { 0.3f, -0.2f },    { 0.5f, 0.1f },    { largest, 0.4f },
+                                             { -largest, 0.2f }, { 0.1f, largest }, { 0.2f, -largest },
+                                             { 0.7f, 0.3f },     { -0.1f, 0.6f } };
     for (int round = 0; round < 3; ++round)
         for (const auto& [left, right] : inputs)
         {

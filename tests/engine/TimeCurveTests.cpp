@@ -45,7 +45,8 @@ const CurveCase curveCases[] {
     { "clean_above", CompressorMode::Clean, 2.0f, FetRatio::Ratio4, 0.3f, 4.0f },
 };
 
-class TimeCurves : public ::testing::TestWithParam<CurveCase> {};
+class TimeCurves : public ::testing::TestWithParam<CurveCase>
+{ };
 
 TEST_P (TimeCurves, MatchTheKnobSpan)
 {
@@ -54,8 +55,7 @@ TEST_P (TimeCurves, MatchTheKnobSpan)
     EXPECT_NEAR (releaseTimeSeconds (c.mode, c.position, c.fetRatio), c.releaseSeconds, c.releaseSeconds * 2e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, TimeCurves, ::testing::ValuesIn (curveCases),
-                          CaseName {});
+INSTANTIATE_TEST_SUITE_P (Table, TimeCurves, ::testing::ValuesIn (curveCases), CaseName {});
 
 TEST (TimeCurves, ClampedPositionsGiveTheEndValuesExactly)
 {

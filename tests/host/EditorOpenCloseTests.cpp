@@ -54,7 +54,8 @@ TEST (HostedEditor, OpensAndClosesFiftyTimesWhileAudioRuns)
 
     plugin->enableAllBuses();
     plugin->prepareToPlay (44100.0, 512);
-    juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), 512);
+    juce::AudioBuffer<float> buffer (
+        juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), 512);
     double phase = 0.0;
 
     for (int round = 0; round < 50; ++round)

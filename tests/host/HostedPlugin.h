@@ -23,9 +23,10 @@ inline juce::String pluginPathForHost()
 #endif
 }
 
-inline const char* const parameterNames[] = { "Mode", "Input", "Threshold", "FET Ratio", "Ratio", "Peak Reduction",
-                                              "Attack", "Release", "Auto Release", "Knee", "Mix", "Output",
-                                              "Auto Gain", "SC HPF", "Ext Sidechain", "SC Listen", "Stereo Link", "Bypass" };
+inline const char* const parameterNames[] = {
+    "Mode", "Input", "Threshold", "FET Ratio", "Ratio",  "Peak Reduction", "Attack",    "Release",     "Auto Release",
+    "Knee", "Mix",   "Output",    "Auto Gain", "SC HPF", "Ext Sidechain",  "SC Listen", "Stereo Link", "Bypass"
+};
 
 class HostedPlugin : public testing::Test
 {
@@ -68,7 +69,8 @@ protected:
         plugin->setCurrentProgram (index);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         plugin->prepareToPlay (44100.0, 512);
-        juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), 512);
+        juce::AudioBuffer<float> buffer (
+            juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), 512);
         buffer.clear();
         juce::MidiBuffer midi;
         plugin->processBlock (buffer, midi);
@@ -143,4 +145,7 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
-inline double toDb (double linear) { return 20.0 * std::log10 (juce::jmax (1.0e-9, linear)); }
+inline double toDb (double linear)
+{
+    return 20.0 * std::log10 (juce::jmax (1.0e-9, linear));
+}

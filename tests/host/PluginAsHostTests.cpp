@@ -14,7 +14,7 @@ TEST_F (HostedPlugin, DescribesItselfAsTheProduct)
 TEST_F (HostedPlugin, EighteenParametersInOrderWithTheirDefaultTexts)
 {
     const char* const defaultTexts[] = { "Clean", nullptr, nullptr, "4:1", nullptr, nullptr, nullptr, nullptr, "Off",
-                                         nullptr, nullptr, nullptr, "Off", nullptr, "Off", "Off", nullptr, "Off" };
+                                         nullptr, nullptr, nullptr, "Off", nullptr, "Off",   "Off",   nullptr, "Off" };
     const auto& parameters = plugin->getParameters();
     ASSERT_GE (parameters.size(), 18);
     for (int i = 0; i < 18; ++i)
@@ -42,9 +42,9 @@ TEST_F (HostedPlugin, BypassIsThePluginsOwnParameter)
 
 TEST_F (HostedPlugin, EightProgramsAndChoosingOne)
 {
-    const char* const names[] = { "Default (Clean)", "Vocal - FET Punch", "Vocal - Opto Smooth", "Bass - Tube Warm",
-                                  "Drum Bus - Glue", "Drums - All-Buttons Crush", "Parallel - 20:1 Smash",
-                                  "Master - Gentle Leveler" };
+    const char* const names[] = { "Default (Clean)",       "Vocal - FET Punch",      "Vocal - Opto Smooth",
+                                  "Bass - Tube Warm",      "Drum Bus - Glue",        "Drums - All-Buttons Crush",
+                                  "Parallel - 20:1 Smash", "Master - Gentle Leveler" };
     ASSERT_EQ (plugin->getNumPrograms(), 8);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (plugin->getProgramName (i), names[i]);

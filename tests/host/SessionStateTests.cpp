@@ -13,13 +13,15 @@ std::map<juce::String, double> componentValues (juce::AudioPluginInstance& plugi
     juce::MemoryBlock hostState;
     plugin.getStateInformation (hostState);
     std::map<juce::String, double> values;
-    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(),
+                                                              static_cast<int> (hostState.getSize()));
     if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
         return values;
 
     juce::MemoryBlock component;
     component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText());
-    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), static_cast<int> (component.getSize())))
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(),
+                                                                 static_cast<int> (component.getSize())))
         for (const auto* child : xml->getChildIterator())
             values[child->getStringAttribute ("id")] = child->getDoubleAttribute ("value");
     return values;
@@ -40,7 +42,8 @@ protected:
     {
         plugin->setRateAndBufferSizeDetails (44100.0, 512);
         plugin->prepareToPlay (44100.0, 512);
-        juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), 512);
+        juce::AudioBuffer<float> buffer (
+            juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), 512);
         juce::MidiBuffer midi;
         for (int i = 0; i < count; ++i)
         {
@@ -119,8 +122,9 @@ namespace
 // the unchecked trailer arithmetic hands the processor a size of 1 GiB.
 juce::MemoryBlock stateWithDamagedTrailer()
 {
-    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS stateVersion=\"2\">"
-                             "<PARAM id=\"mode\" value=\"1.0\"/><PARAM id=\"peakReduction\" value=\"70.0\"/></PARAMETERS>";
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS stateVersion=\"2\">"
+        "<PARAM id=\"mode\" value=\"1.0\"/><PARAM id=\"peakReduction\" value=\"70.0\"/></PARAMETERS>";
     juce::MemoryOutputStream out;
     out.writeInt (0x21324356);
     out.writeInt (static_cast<int> (text.size()));
@@ -148,7 +152,8 @@ TEST_F (SessionState, DamagedSessionsAreRefusedWhole)
                               "roundtrip-dup-attack", "roundtrip-dup-version", "roundtrip-utf8-input" })
     {
         juce::MemoryBlock block;
-        EXPECT_TRUE (juce::File (VOROVI_DAMAGED_STATE_DIR).getChildFile (juce::String (name) + ".bin").loadFileAsData (block)) << name;
+        EXPECT_TRUE (juce::File (VOROVI_DAMAGED_STATE_DIR).getChildFile (juce::String (name) + ".bin").loadFileAsData (block))
+            << name;
         cases.push_back ({ name, block });
     }
     juce::MemoryBlock slow;
@@ -188,11 +193,14 @@ TEST_F (SessionState, TakenSessionsReopenWithTheValuesTaken)
         const char* id;
         double value;
     };
-    for (const auto& c : { Case { "roundtrip-unknown-ids-495", "threshold", -30.0 }, Case { "roundtrip-huge-number", "threshold", -30.0 },
-                           Case { "roundtrip-huge-autogain", "autoGain", 0.0 } })
+    for (const auto& c :
+         { Case { "roundtrip-unknown-ids-495", "threshold", -30.0 },
+           Case { "roundtrip-huge-number", "threshold", -30.0 }, Case { "roundtrip-huge-autogain", "autoGain", 0.0 } })
     {
         juce::MemoryBlock block;
-        ASSERT_TRUE (juce::File (VOROVI_DAMAGED_STATE_DIR).getChildFile (juce::String (c.name) + ".bin").loadFileAsData (block)) << c.name;
+        ASSERT_TRUE (
+            juce::File (VOROVI_DAMAGED_STATE_DIR).getChildFile (juce::String (c.name) + ".bin").loadFileAsData (block))
+            << c.name;
 
         reopen();
         setParameter ("Auto Gain", 1.0f);

@@ -10,9 +10,9 @@
 #include "ui-kit/glass/GlassLookAndFeel.h"
 
 #if ! JUCE_WINDOWS
- #include <fcntl.h>
- #include <sys/file.h>
- #include <unistd.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #endif
 
 using namespace vorovi::presets;
@@ -309,7 +309,8 @@ TEST_F (PresetDialogTest, RenameAndDeleteAskAndAct)
     {
         box.buildMenu();
         choose (base + 900);
-        auto* question = expectAlert ("Delete preset?", "Delete \"Kick\"? This cannot be undone.", { "Cancel", "Delete" });
+        auto* question = expectAlert ("Delete preset?", "Delete \"Kick\"? This cannot be undone.",
+                                      { "Cancel", "Delete" });
         ASSERT_NE (question, nullptr);
         pressKey (keyTarget (*question), answer);
         EXPECT_TRUE (allClosed());
@@ -321,7 +322,8 @@ TEST_F (PresetDialogTest, RenameAndDeleteAskAndAct)
 TEST_F (PresetDialogTest, FailuresAreShownWithTheirMessageAndOneOkButton)
 {
     vorovi::platform::FileCalls failingWrite;
-    failingWrite.write = [] (vorovi::platform::FileHandle, const char*, std::size_t, std::size_t& written) {
+    failingWrite.write = [] (vorovi::platform::FileHandle, const char*, std::size_t, std::size_t& written)
+    {
         written = 0;
         return false;
     };
@@ -341,8 +343,10 @@ TEST_F (PresetDialogTest, FailuresAreShownWithTheirMessageAndOneOkButton)
           "Could not write the preset. Check the presets folder and free space." },
         { "save, bad name", {}, base + 1, "...", "Could not save preset", "Please use letters or numbers in the name." },
         { "rename onto another", {}, base + 501, "bass", "Could not rename preset", "A preset called \"Bass\" already exists." },
-        { "rename, write fails", failingWrite, base + 501, "Snare", "Could not rename preset", "Could not rename the preset." },
-        { "delete refused", refusedRemove, base + 901, nullptr, "Could not delete preset", "Could not delete the preset." },
+        { "rename, write fails", failingWrite, base + 501, "Snare", "Could not rename preset",
+          "Could not rename the preset." },
+        { "delete refused", refusedRemove, base + 901, nullptr, "Could not delete preset",
+          "Could not delete the preset." },
         { "load damaged", {}, base + 102, nullptr, "Could not load preset", "The preset file is damaged." },
     };
 

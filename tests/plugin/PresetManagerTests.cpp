@@ -50,7 +50,7 @@ struct HostRecorder : juce::AudioProcessorListener
     {
         changedIndices.push_back (index);
     }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { }
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestureBegins; }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestureEnds; }
 };
@@ -59,7 +59,8 @@ struct HostRecorder : juce::AudioProcessorListener
 vorovi::platform::FileCalls failingWrites()
 {
     vorovi::platform::FileCalls calls;
-    calls.write = [] (vorovi::platform::FileHandle, const char*, std::size_t, std::size_t& written) {
+    calls.write = [] (vorovi::platform::FileHandle, const char*, std::size_t, std::size_t& written)
+    {
         written = 0;
         return false;
     };
@@ -152,7 +153,8 @@ TEST_F (PresetManagerTest, EveryLegalValueOfEveryParameterCanBeSetExactly)
         const int steps = static_cast<int> (std::lround ((range.end - range.start) / range.interval));
         for (int step = 0; step <= steps; ++step)
         {
-            const float stored = range.convertTo0to1 (range.snapToLegalValue (range.start + range.interval * static_cast<float> (step)));
+            const float stored = range.convertTo0to1 (
+                range.snapToLegalValue (range.start + range.interval * static_cast<float> (step)));
             ranged->setValue (valueThatReadsBack (*ranged, stored));
             ASSERT_EQ (ranged->getValue(), stored) << p->paramID << " step " << step;
         }
@@ -164,7 +166,8 @@ TEST_F (PresetManagerTest, EveryLegalValueOfEveryParameterCanBeSetExactly)
 TEST (PresetValueMatch, NearestNeighbourThatReadsBackAboveFirst)
 {
     const float stored = 0.5f, detour = 0.25f, elsewhere = 0.75f;
-    const auto stepsFrom = [stored] (int steps) {
+    const auto stepsFrom = [stored] (int steps)
+    {
         float x = stored;
         for (int i = 0; i < std::abs (steps); ++i)
             x = std::nextafter (x, steps > 0 ? 1.0f : 0.0f);
@@ -187,7 +190,8 @@ TEST (PresetValueMatch, NearestNeighbourThatReadsBackAboveFirst)
         std::vector<float> reaching;
         for (int steps : c.reachingSteps)
             reaching.push_back (stepsFrom (steps));
-        auto snap = [=] (float, float, float v) {
+        auto snap = [=] (float, float, float v)
+        {
             if (v == stored)
                 return elsewhere;
             if (v == detour)
@@ -260,12 +264,14 @@ TEST_F (PresetManagerTest, HooksRunAroundCapturingAndLoading)
 {
     std::vector<std::string> calls;
     auto config = processor.makePresetConfig();
-    config.addExtras = [&] (PresetRecord& r) {
+    config.addExtras = [&] (PresetRecord& r)
+    {
         calls.push_back ("addExtras " + r.name + " " + std::to_string (r.parameters.size()));
         r.extras.push_back ({ "colour", "amber" });
     };
     config.beforeLoad = [&] { calls.push_back ("beforeLoad"); };
-    config.shouldSkipParameter = [&] (const std::string& id) {
+    config.shouldSkipParameter = [&] (const std::string& id)
+    {
         if (calls.empty() || calls.back() != "skip?")
             calls.push_back ("skip?");
         return id == "threshold";
@@ -435,18 +441,39 @@ TEST_F (PresetManagerTest, Renaming)
     };
     const Case cases[] = {
         { "new name", "Kick", false, false, "Drums", "", { "Kick.kvpreset" }, "Kick.kvpreset", "Kick", "Kick" },
-        { "another preset is current", "Snare", false, false, "Kick", "", { "Snare.kvpreset" }, "Snare.kvpreset",
-          "Snare", "Kick" },
-        { "only the case changes", "DRUMS", false, false, "Drums", "", { "DRUMS.kvpreset" }, "DRUMS.kvpreset", "DRUMS",
-          "DRUMS" },
-        { "the same name, typed with spaces", "  Drums ", false, false, "Drums", "", { "Drums.kvpreset" },
-          "Drums.kvpreset", "Drums", "Drums" },
-        { "onto another preset", "kick", true, false, "Drums", alreadyExistsMessage ("Kick"),
-          { "Drums.kvpreset", "Kick.kvpreset" }, nullptr, nullptr, "Drums" },
-        { "case only, onto a second file of that exact name", "DRUMS", false, true, "Drums",
-          alreadyExistsMessage ("Drums twin"), { "DRUMS.kvpreset", "Drums.kvpreset" }, nullptr, nullptr, "Drums" },
-        { "an invalid name", " ", false, false, "Drums", "A preset needs a name.", { "Drums.kvpreset" }, nullptr, nullptr,
+        { "another preset is current", "Snare", false, false, "Kick", "", { "Snare.kvpreset" }, "Snare.kvpreset", "Snare", "Kick" },
+        { "only the case changes", "DRUMS", false, false, "Drums", "", { "DRUMS.kvpreset" }, "DRUMS.kvpreset", "DRUMS", "DRUMS" },
+        { "the same name, typed with spaces",
+          "  Drums ",
+          false,
+          false,
+          "Drums",
+          "",
+          { "Drums.kvpreset" },
+          "Drums.kvpreset",
+          "Drums",
           "Drums" },
+        { "onto another preset",
+          "kick",
+          true,
+          false,
+          "Drums",
+          alreadyExistsMessage ("Kick"),
+          { "Drums.kvpreset", "Kick.kvpreset" },
+          nullptr,
+          nullptr,
+          "Drums" },
+        { "case only, onto a second file of that exact name",
+          "DRUMS",
+          false,
+          true,
+          "Drums",
+          alreadyExistsMessage ("Drums twin"),
+          { "DRUMS.kvpreset", "Drums.kvpreset" },
+          nullptr,
+          nullptr,
+          "Drums" },
+        { "an invalid name", " ", false, false, "Drums", "A preset needs a name.", { "Drums.kvpreset" }, nullptr, nullptr, "Drums" },
     };
 
     for (const auto& c : cases)

@@ -53,10 +53,22 @@ TEST_F (PresetMenuTest, UserPresetsAreListedInNameOrderAndTheCurrentOneIsTicked)
     {
         manager->currentPresetName = c.current;
         std::vector<std::string> user {
-            "---", "## User", "[ ] bass #10100", "[ ] Drums #10101", "[ ] Keys #10102", "---",
-            "[ ] Save preset... #10001", "[ ] Rename preset", "    [ ] bass #10500", "    [ ] Drums #10501",
-            "    [ ] Keys #10502", "[ ] Delete preset", "    [ ] bass #10900", "    [ ] Drums #10901",
-            "    [ ] Keys #10902", "[ ] Show preset folder #10002",
+            "---",
+            "## User",
+            "[ ] bass #10100",
+            "[ ] Drums #10101",
+            "[ ] Keys #10102",
+            "---",
+            "[ ] Save preset... #10001",
+            "[ ] Rename preset",
+            "    [ ] bass #10500",
+            "    [ ] Drums #10501",
+            "    [ ] Keys #10502",
+            "[ ] Delete preset",
+            "    [ ] bass #10900",
+            "    [ ] Drums #10901",
+            "    [ ] Keys #10902",
+            "[ ] Show preset folder #10002",
         };
         if (c.tickedLine != nullptr)
             user[3] = c.tickedLine;
@@ -93,7 +105,8 @@ TEST_F (PresetMenuTest, AtMostFourHundredUserPresetsInAllThreePlaces)
         else if (id >= base + 100)
             loadIds.push_back (id);
     }
-    for (const auto& [ids, first] : { std::pair { &loadIds, base + 100 }, { &renameIds, base + 500 }, { &deleteIds, base + 900 } })
+    for (const auto& [ids, first] :
+         { std::pair { &loadIds, base + 100 }, { &renameIds, base + 500 }, { &deleteIds, base + 900 } })
     {
         ASSERT_EQ (ids->size(), 400u);
         EXPECT_EQ (ids->front(), first);
@@ -161,7 +174,8 @@ TEST_F (PresetMenuTest, StaleRefusedAndDismissedChoicesDoNothing)
     for (int result : { 0, base, base + 100, base + 500, base + 900, base + 1299 })
         choose (result);
 
-    box.allowMenuAction = [&asked] (PresetManager&) {
+    box.allowMenuAction = [&asked] (PresetManager&)
+    {
         ++asked;
         return false;
     };
@@ -184,7 +198,8 @@ TEST_F (PresetMenuTest, APermissionCheckThatDeletesTheBoxEndsTheHandling)
     owned->manager = manager.get();
     addPresets ({ "Drums" });
     owned->buildMenu();
-    owned->allowMenuAction = [&owned] (PresetManager&) {
+    owned->allowMenuAction = [&owned] (PresetManager&)
+    {
         owned.reset();
         return true;
     };

@@ -62,7 +62,11 @@ std::vector<float> allPlainValues (CompressorAudioProcessor& p)
 TEST (BoolParam, ThresholdOfSetValueIsOneHalf)
 {
     vorovi::BoolParam p ({ "s", 1 }, "Switch", false);
-    struct Case { float in; float out; };
+    struct Case
+    {
+        float in;
+        float out;
+    };
     for (const auto c : { Case { 0.5f, 1.0f }, Case { 0.4999f, 0.0f }, Case { 1.0f, 1.0f }, Case { 0.0f, 0.0f },
                           Case { 0.75f, 1.0f }, Case { -3.0f, 0.0f } })
     {
@@ -114,7 +118,16 @@ TEST (BoolParam, DefaultsAndShape)
 TEST (ParameterLayout, EighteenParametersInTableOrderWithTheirDefaults)
 {
     CompressorAudioProcessor p;
-    struct Row { const char* id; const char* name; float start; float end; float interval; float def; bool isSwitch; };
+    struct Row
+    {
+        const char* id;
+        const char* name;
+        float start;
+        float end;
+        float interval;
+        float def;
+        bool isSwitch;
+    };
     const Row rows[] = {
         { "mode", "Mode", 0, 3, 1, 3, false },
         { "input", "Input", -24, 24, 0.1f, 0, false },
@@ -271,7 +284,14 @@ TEST (Processor, BusLayouts)
 {
     CompressorAudioProcessor p;
     using Set = juce::AudioChannelSet;
-    struct Case { Set in; Set out; Set sidechain; bool accepted; const char* what; };
+    struct Case
+    {
+        Set in;
+        Set out;
+        Set sidechain;
+        bool accepted;
+        const char* what;
+    };
     const Case cases[] = {
         { Set::mono(), Set::mono(), Set::disabled(), true, "mono" },
         { Set::stereo(), Set::stereo(), Set::disabled(), true, "stereo, sidechain off" },
@@ -308,9 +328,9 @@ TEST (Processor, BusLayouts)
 TEST (FactoryPrograms, NamesAndCount)
 {
     CompressorAudioProcessor p;
-    const char* names[] = { "Default (Clean)", "Vocal - FET Punch", "Vocal - Opto Smooth", "Bass - Tube Warm",
-                            "Drum Bus - Glue", "Drums - All-Buttons Crush", "Parallel - 20:1 Smash",
-                            "Master - Gentle Leveler" };
+    const char* names[] = { "Default (Clean)",       "Vocal - FET Punch",      "Vocal - Opto Smooth",
+                            "Bass - Tube Warm",      "Drum Bus - Glue",        "Drums - All-Buttons Crush",
+                            "Parallel - 20:1 Smash", "Master - Gentle Leveler" };
     ASSERT_EQ (p.getNumPrograms(), 8);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (p.getProgramName (i), names[i]);
@@ -336,8 +356,8 @@ TEST (FactoryPrograms, EveryProgramSetsExactlyItsValuesOverTheDefaults)
         const auto& program = factoryPrograms()[static_cast<size_t> (index)];
         for (const auto* id : ParamIds::all)
         {
-            float expected = param (const_cast<CompressorAudioProcessor&> (reference), id).convertFrom0to1 (
-                param (p, id).getDefaultValue());
+            float expected = param (const_cast<CompressorAudioProcessor&> (reference), id)
+                                 .convertFrom0to1 (param (p, id).getDefaultValue());
             for (const auto& setting : program.settings)
                 if (juce::String (setting.parameterId) == id)
                     expected = setting.value;
@@ -390,7 +410,7 @@ TEST (FactoryPrograms, HostIsToldOfEveryChangeWithoutAGesture)
     {
         int changes = 0, gestures = 0;
         void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { }
         void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
     } recorder;
 

@@ -61,49 +61,125 @@ public:
 
 extern "C"
 {
-void* __real_malloc (std::size_t);
-void* __real_calloc (std::size_t, std::size_t);
-void* __real_realloc (void*, std::size_t);
-void __real_free (void*);
-void* __real_aligned_alloc (std::size_t, std::size_t);
-int __real_posix_memalign (void**, std::size_t, std::size_t);
+    void* __real_malloc (std::size_t);
+    void* __real_calloc (std::size_t, std::size_t);
+    void* __real_realloc (void*, std::size_t);
+    void __real_free (void*);
+    void* __real_aligned_alloc (std::size_t, std::size_t);
+    int __real_posix_memalign (void**, std::size_t, std::size_t);
 
-void* __wrap_malloc (std::size_t size) { noteCall(); return __real_malloc (size); }
-void* __wrap_calloc (std::size_t count, std::size_t size) { noteCall(); return __real_calloc (count, size); }
-void* __wrap_realloc (void* p, std::size_t size) { noteCall(); return __real_realloc (p, size); }
-void* __wrap_aligned_alloc (std::size_t alignment, std::size_t size) { noteCall(); return __real_aligned_alloc (alignment, size); }
-int __wrap_posix_memalign (void** p, std::size_t alignment, std::size_t size) { noteCall(); return __real_posix_memalign (p, alignment, size); }
-
-void __wrap_free (void* p)
-{
-    if (p != nullptr)
+    void* __wrap_malloc (std::size_t size)
+    {
         noteCall();
-    __real_free (p);
-}
+        return __real_malloc (size);
+    }
+    void* __wrap_calloc (std::size_t count, std::size_t size)
+    {
+        noteCall();
+        return __real_calloc (count, size);
+    }
+    void* __wrap_realloc (void* p, std::size_t size)
+    {
+        noteCall();
+        return __real_realloc (p, size);
+    }
+    void* __wrap_aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        noteCall();
+        return __real_aligned_alloc (alignment, size);
+    }
+    int __wrap_posix_memalign (void** p, std::size_t alignment, std::size_t size)
+    {
+        noteCall();
+        return __real_posix_memalign (p, alignment, size);
+    }
+
+    void __wrap_free (void* p)
+    {
+        if (p != nullptr)
+            noteCall();
+        __real_free (p);
+    }
 }
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void operator delete (void* p) noexcept { release (p); }
-void operator delete[] (void* p) noexcept { release (p); }
-void operator delete (void* p, std::size_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept { release (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { release (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
+void operator delete (void* p) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, const std::nothrow_t&) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, const std::nothrow_t&) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    release (p);
+}
 
 namespace
 {
@@ -136,7 +212,8 @@ std::vector<Setting> settings()
     for (int mode = 0; mode < 4; ++mode)
         for (int fetRatio : { 0, 4 })
             for (bool flip : { false, true })
-                list.push_back ({ mode, fetRatio, flip, ! flip, flip && mode == 3, ! flip && mode == 1, flip ? 150.0f : 20.0f });
+                list.push_back (
+                    { mode, fetRatio, flip, ! flip, flip && mode == 3, ! flip && mode == 1, flip ? 150.0f : 20.0f });
     return list;
 }
 
@@ -241,7 +318,8 @@ TEST (RealtimeSafety, EngineNeverTouchesTheAllocator)
                 juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, 0, length);
                 std::unique_ptr<juce::AudioBuffer<float>> keyBlock;
                 if (key != nullptr)
-                    keyBlock = std::make_unique<juce::AudioBuffer<float>> (key->getArrayOfWritePointers(), key->getNumChannels(), 0, length);
+                    keyBlock = std::make_unique<juce::AudioBuffer<float>> (key->getArrayOfWritePointers(),
+                                                                           key->getNumChannels(), 0, length);
 
                 const ArmedScope scope;
                 engine.process (block, keyBlock.get(), params);

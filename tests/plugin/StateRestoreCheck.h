@@ -44,7 +44,8 @@ inline void restore (CompressorAudioProcessor& p, const juce::MemoryBlock& block
 inline void prepareEditedInstance (CompressorAudioProcessor& p)
 {
     p.setCurrentProgram (5);
-    for (const auto& [id, value] : { std::pair { ParamIds::threshold, -31.5f }, { ParamIds::link, 40.0f }, { ParamIds::bypass, 1.0f } })
+    for (const auto& [id, value] :
+         { std::pair { ParamIds::threshold, -31.5f }, { ParamIds::link, 40.0f }, { ParamIds::bypass, 1.0f } })
     {
         auto* parameter = p.apvts.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
@@ -113,7 +114,7 @@ inline std::string check (const void* data, int size, Outcome& outcome)
         for (size_t i = 0; i < restored.size(); ++i)
             if (restored[i] != reread[i])
                 return std::string ("the state does not save back to the same parameters: ") + ParamIds::all[i] + " "
-                     + std::to_string (restored[i]) + " then " + std::to_string (reread[i]);
+                       + std::to_string (restored[i]) + " then " + std::to_string (reread[i]);
         if (again.isLegacyState() != p.isLegacyState())
             return "the legacy flag changes between restore and save";
         if (saved (again) != after)

@@ -57,19 +57,32 @@ std::vector<Case> cases()
 {
     using statecheck::Outcome;
     std::vector<Case> all;
-    const auto taken = [&] (const char* what, juce::MemoryBlock data) { all.push_back ({ what, std::move (data), Outcome::taken }); };
-    const auto refused = [&] (const char* what, juce::MemoryBlock data) { all.push_back ({ what, std::move (data), Outcome::refused }); };
+    const auto taken = [&] (const char* what, juce::MemoryBlock data) {
+        all.push_back ({ what, std::move (data), Outcome::taken });
+    };
+    const auto refused = [&] (const char* what, juce::MemoryBlock data) {
+        all.push_back ({ what, std::move (data), Outcome::refused });
+    };
 
     // What the processor writes, and the forms it must go on reading.
     taken ("own state", ownState (4));
     taken ("own legacy state", ownState (3, true));
     taken ("own state followed by the wrapper's trailer",
-           [] { auto b = ownState (2); b.append ("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0JUCEPrivateData", 31); return b; }());
+           []
+           {
+               auto b = ownState (2);
+               b.append ("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0JUCEPrivateData", 31);
+               return b;
+           }());
     taken ("no declaration, line breaks and indentation",
-           frame ("<PARAMETERS stateVersion=\"2\">\n  <PARAM id=\"mode\" value=\"1\"/>\r\n\t<PARAM id=\"mix\" value=\"5.5e1\"/>\n</PARAMETERS>\n"));
+           frame ("<PARAMETERS stateVersion=\"2\">\n  <PARAM id=\"mode\" value=\"1\"/>\r\n\t<PARAM id=\"mix\" "
+                  "value=\"5.5e1\"/>\n</PARAMETERS>\n"));
     taken ("empty root", frame (declaration + "<PARAMETERS stateVersion=\"2\"/>"));
-    taken ("unknown parameter of a later version", frame (paramsXml ("<PARAM id=\"mode\" value=\"0\"/><PARAM id=\"futureKnob\" value=\"7\"/>")));
-    taken ("values outside their ranges are held to them", frame (paramsXml ("<PARAM id=\"mode\" value=\"99\"/><PARAM id=\"scHpf\" value=\"-400\"/><PARAM id=\"ratio\" value=\"1e38\"/>")));
+    taken ("unknown parameter of a later version",
+           frame (paramsXml ("<PARAM id=\"mode\" value=\"0\"/><PARAM id=\"futureKnob\" value=\"7\"/>")));
+    taken ("values outside their ranges are held to them",
+           frame (paramsXml ("<PARAM id=\"mode\" value=\"99\"/><PARAM id=\"scHpf\" value=\"-400\"/><PARAM id=\"ratio\" "
+                             "value=\"1e38\"/>")));
 
     // Framing.
     refused ("empty", {});
@@ -78,14 +91,27 @@ std::vector<Case> cases()
     refused ("length past the end", frame (paramsXml (""), 0x21324356u, 1 << 20));
     refused ("negative length", frame (paramsXml (""), 0x21324356u, -5 & 0xffffffff));
     refused ("length zero", frame (paramsXml (""), 0x21324356u, 0));
-    refused ("length one short", [] { auto b = ownState (1); b[4] = static_cast<char> (b[4] - 1); return b; }());
-    refused ("no terminating zero", [] { auto b = ownState (1); b.setSize (b.getSize() - 1); return b; }());
+    refused ("length one short",
+             []
+             {
+                 auto b = ownState (1);
+                 b[4] = static_cast<char> (b[4] - 1);
+                 return b;
+             }());
+    refused ("no terminating zero",
+             []
+             {
+                 auto b = ownState (1);
+                 b.setSize (b.getSize() - 1);
+                 return b;
+             }());
     refused ("plain text", frame (std::string (1 << 20, 'x')));
 
     // Text and markup that the processor never writes.
     refused ("not UTF-8", frame ("\xff\xfe\xc3\x28<PARAMETERS/>\x80\x81"));
     refused ("UTF-8 inside a number", frame (paramsXml ("<PARAM id=\"input\" value=\"8\xc2\xb5.0\"/>")));
-    refused ("zero byte inside the text", frame (paramsXml ("<PARAM id=\"mode\" value=\"1\"/>") + std::string (1, '\0') + "x"));
+    refused ("zero byte inside the text",
+             frame (paramsXml ("<PARAM id=\"mode\" value=\"1\"/>") + std::string (1, '\0') + "x"));
     refused ("other root", frame ("<SOMETHING stateVersion=\"2\"><PARAM id=\"mode\" value=\"0\"/></SOMETHING>"));
     refused ("unparsable XML", frame ("<PARAMETERS><PARAM id=\"mode\" value="));
     refused ("comment", frame (paramsXml ("<!-- x --><PARAM id=\"mode\" value=\"0\"/>")));
@@ -103,7 +129,8 @@ std::vector<Case> cases()
     refused ("nan", frame (paramsXml ("<PARAM id=\"threshold\" value=\"nan\"/><PARAM id=\"input\" value=\"1\"/>")));
     refused ("overflow to infinity", frame (paramsXml ("<PARAM id=\"threshold\" value=\"1e999\"/>")));
     refused ("-inf", frame (paramsXml ("<PARAM id=\"output\" value=\"-inf\"/>")));
-    refused ("text values", frame (paramsXml ("<PARAM id=\"mode\" value=\"Opto\"/><PARAM id=\"bypass\" value=\"on\"/>")));
+    refused ("text values",
+             frame (paramsXml ("<PARAM id=\"mode\" value=\"Opto\"/><PARAM id=\"bypass\" value=\"on\"/>")));
     refused ("missing value", frame (paramsXml ("<PARAM id=\"attack\"/>")));
     refused ("missing id", frame (paramsXml ("<PARAM value=\"3\"/>")));
     refused ("duplicate ids", frame (paramsXml ("<PARAM id=\"mode\" value=\"0\"/><PARAM id=\"mode\" value=\"2\"/>")));
@@ -117,8 +144,9 @@ std::vector<Case> cases()
     refused ("about 1 MB of unknown parameters", frame (paramsXml (many)));
 
     // The damaged sessions found in the field, as the wrapper's component state.
-    for (const auto* name : { "crash-trailer-size-1GB", "hang-pi-then-text", "overread-ff-at-end", "slow-ff-256k",
-                              "nan-dup-threshold", "roundtrip-dup-attack", "roundtrip-dup-version", "roundtrip-utf8-input" })
+    for (const auto* name :
+         { "crash-trailer-size-1GB", "hang-pi-then-text", "overread-ff-at-end", "slow-ff-256k", "nan-dup-threshold",
+           "roundtrip-dup-attack", "roundtrip-dup-version", "roundtrip-utf8-input" })
         all.push_back ({ name, fixture ((juce::String (name) + ".component").toRawUTF8()), Outcome::refused });
     // Sessions that are taken, and must save back to a state that is taken again.
     for (const auto* name : { "roundtrip-unknown-ids-495", "roundtrip-huge-number", "roundtrip-huge-autogain" })
@@ -146,7 +174,8 @@ TEST (StateRestore, RefusedStateKeepsEveryValueAndTheLegacyFlag)
     const auto before = statecheck::plainValues (p);
 
     // Half of this state is good; none of it may be taken.
-    statecheck::restore (p, frame (paramsXml ("<PARAM id=\"mode\" value=\"1\"/><PARAM id=\"threshold\" value=\"nan\"/>")));
+    statecheck::restore (p,
+                         frame (paramsXml ("<PARAM id=\"mode\" value=\"1\"/><PARAM id=\"threshold\" value=\"nan\"/>")));
     EXPECT_EQ (statecheck::plainValues (p), before);
     EXPECT_TRUE (p.isLegacyState());
 }
@@ -186,7 +215,8 @@ TEST (StateRestore, TakenSessionsSaveBackOnlyOurParametersInRange)
         const auto tree = SavedStateReader::read (saved.getData(), static_cast<int> (saved.getSize()));
         ASSERT_TRUE (tree.has_value()) << e.fixture;
         EXPECT_EQ (tree->getNumChildren(), static_cast<int> (ParamIds::all.size())) << e.fixture;
-        EXPECT_EQ (static_cast<float> (tree->getChildWithProperty ("id", e.id).getProperty ("value")), e.value) << e.fixture;
+        EXPECT_EQ (static_cast<float> (tree->getChildWithProperty ("id", e.id).getProperty ("value")), e.value)
+            << e.fixture;
     }
 }
 
@@ -194,10 +224,12 @@ TEST (StateRestore, TakenSessionsSaveBackOnlyOurParametersInRange)
 // a later version keeps its number and the values of the parameters we know.
 TEST (StateRestore, StatesOfOtherVersionsKeepTheirVersion)
 {
-    for (const auto& [rootAttributes, legacy] : { std::pair { std::string {}, true }, { std::string (" stateVersion=\"7\""), false } })
+    for (const auto& [rootAttributes, legacy] :
+         { std::pair { std::string {}, true }, { std::string (" stateVersion=\"7\""), false } })
     {
         CompressorAudioProcessor p;
-        statecheck::restore (p, frame (paramsXml ("<PARAM id=\"mode\" value=\"1\"/><PARAM id=\"newKnob\" value=\"3\"/>", rootAttributes)));
+        statecheck::restore (p, frame (paramsXml ("<PARAM id=\"mode\" value=\"1\"/><PARAM id=\"newKnob\" value=\"3\"/>",
+                                                  rootAttributes)));
         EXPECT_EQ (p.isLegacyState(), legacy) << rootAttributes;
         EXPECT_EQ (p.apvts.getRawParameterValue ("mode")->load(), 1.0f);
 

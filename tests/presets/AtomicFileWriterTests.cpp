@@ -96,7 +96,8 @@ const char* label (Broken call)
 FileCalls breaking (Broken call, int times, std::vector<int>& pauses)
 {
     auto remaining = std::make_shared<int> (times);
-    auto failNow = [remaining] {
+    auto failNow = [remaining]
+    {
         if (*remaining == 0)
             return false;
         if (*remaining > 0)
@@ -111,7 +112,8 @@ FileCalls breaking (Broken call, int times, std::vector<int>& pauses)
     {
         case Broken::create:
         case Broken::createExists:
-            calls.createExclusive = [=] (const fs::path& path, CreateFileError& error) -> FileHandle {
+            calls.createExclusive = [=] (const fs::path& path, CreateFileError& error) -> FileHandle
+            {
                 if (! failNow())
                     return system.createExclusive (path, error);
                 error = call == Broken::create ? CreateFileError::other : CreateFileError::alreadyExists;
@@ -120,7 +122,8 @@ FileCalls breaking (Broken call, int times, std::vector<int>& pauses)
             break;
         case Broken::write:
         case Broken::writeNothing:
-            calls.write = [=] (FileHandle handle, const char* data, std::size_t size, std::size_t& written) {
+            calls.write = [=] (FileHandle handle, const char* data, std::size_t size, std::size_t& written)
+            {
                 if (! failNow())
                     return system.write (handle, data, size, written);
                 written = 0;
@@ -131,13 +134,15 @@ FileCalls breaking (Broken call, int times, std::vector<int>& pauses)
             calls.flush = [=] (FileHandle handle) { return ! failNow() && system.flush (handle); };
             break;
         case Broken::close:
-            calls.close = [=] (FileHandle handle) {
+            calls.close = [=] (FileHandle handle)
+            {
                 const bool closed = system.close (handle);
                 return ! failNow() && closed;
             };
             break;
         case Broken::replacingMove:
-            calls.move = [=] (const fs::path& from, const fs::path& to, bool replace) {
+            calls.move = [=] (const fs::path& from, const fs::path& to, bool replace)
+            {
                 if (replace && from.filename().string().find (".tmp-") != std::string::npos && failNow())
                     return false;
                 return system.move (from, to, replace);
@@ -187,7 +192,8 @@ TEST_F (AtomicWriterTest, WritesInChunksAndContinuesAfterShortWrites)
     std::vector<std::size_t> sizes;
     {
         FileCalls calls;
-        calls.write = [&sizes] (FileHandle handle, const char* data, std::size_t size, std::size_t& written) {
+        calls.write = [&sizes] (FileHandle handle, const char* data, std::size_t size, std::size_t& written)
+        {
             sizes.push_back (size);
             return systemFileCalls().write (handle, data, size, written);
         };
@@ -200,7 +206,8 @@ TEST_F (AtomicWriterTest, WritesInChunksAndContinuesAfterShortWrites)
     // A call that writes less is followed by one for the rest.
     sizes.clear();
     FileCalls shortWrites;
-    shortWrites.write = [&sizes] (FileHandle handle, const char* data, std::size_t size, std::size_t& written) {
+    shortWrites.write = [&sizes] (FileHandle handle, const char* data, std::size_t size, std::size_t& written)
+    {
         sizes.push_back (size);
         return systemFileCalls().write (handle, data, std::min<std::size_t> (size, 600000), written);
     };
@@ -219,14 +226,13 @@ TEST_F (AtomicWriterTest, InjectedFailures)
         bool succeeds;
     };
     const Case cases[] = {
-        { Broken::create, 1, false },         { Broken::create, 5, false },         { Broken::create, -1, false },
-        { Broken::createExists, 1, true },    { Broken::createExists, 5, true },    { Broken::createExists, -1, false },
-        { Broken::write, 1, false },          { Broken::write, 5, false },          { Broken::write, -1, false },
-        { Broken::writeNothing, 1, false },   { Broken::writeNothing, -1, false },
-        { Broken::flush, 1, false },          { Broken::flush, 5, false },          { Broken::flush, -1, false },
-        { Broken::close, 1, false },          { Broken::close, 5, false },          { Broken::close, -1, false },
-        { Broken::replacingMove, 1, true },   { Broken::replacingMove, 5, true },   { Broken::replacingMove, 6, true },
-        { Broken::replacingMove, -1, false },
+        { Broken::create, 1, false },       { Broken::create, 5, false },        { Broken::create, -1, false },
+        { Broken::createExists, 1, true },  { Broken::createExists, 5, true },   { Broken::createExists, -1, false },
+        { Broken::write, 1, false },        { Broken::write, 5, false },         { Broken::write, -1, false },
+        { Broken::writeNothing, 1, false }, { Broken::writeNothing, -1, false }, { Broken::flush, 1, false },
+        { Broken::flush, 5, false },        { Broken::flush, -1, false },        { Broken::close, 1, false },
+        { Broken::close, 5, false },        { Broken::close, -1, false },        { Broken::replacingMove, 1, true },
+        { Broken::replacingMove, 5, true }, { Broken::replacingMove, 6, true },  { Broken::replacingMove, -1, false },
     };
     for (const auto& c : cases)
     {
@@ -263,7 +269,8 @@ TEST_F (AtomicWriterTest, WhenEvenTheRestoreFailsTheOldContentsStayInTheBackup)
 {
     FileCalls calls;
     calls.pause = [] (int) {};
-    calls.move = [] (const fs::path& from, const fs::path& to, bool replace) {
+    calls.move = [] (const fs::path& from, const fs::path& to, bool replace)
+    {
         const bool fromTemp = from.filename().string().find (".tmp-") != std::string::npos;
         const bool restore = ! replace;
         if (fromTemp || restore)
@@ -292,7 +299,8 @@ TEST_F (AtomicWriterTest, SiblingNamesUseTheProcessIdAndAProcessWideCounter)
 {
     std::vector<std::string> tried;
     FileCalls calls;
-    calls.createExclusive = [&tried] (const fs::path& path, CreateFileError& error) {
+    calls.createExclusive = [&tried] (const fs::path& path, CreateFileError& error)
+    {
         tried.push_back (path.filename().string());
         error = CreateFileError::alreadyExists;
         return vorovi::platform::invalidFileHandle;
@@ -321,7 +329,8 @@ TEST_F (AtomicWriterTest, LeftoverSiblingsAreNeverReused)
     // A leftover from an earlier run with the same process ID and counter value is skipped.
     std::vector<std::string> created;
     FileCalls calls;
-    calls.createExclusive = [&created] (const fs::path& path, CreateFileError& error) {
+    calls.createExclusive = [&created] (const fs::path& path, CreateFileError& error)
+    {
         created.push_back (path.filename().string());
         return systemFileCalls().createExclusive (path, error);
     };
@@ -357,11 +366,13 @@ TEST_F (AtomicWriterTest, ConcurrentWritersInOneProcessNeverShareASibling)
     std::atomic<int> failures { 0 };
     std::vector<std::thread> threads;
     for (int i = 0; i < writers; ++i)
-        threads.emplace_back ([&, i] {
-            for (int round = 0; round < rounds; ++round)
-                if (! writeFileAtomically (target.string(), contents[static_cast<std::size_t> (i)]))
-                    ++failures;
-        });
+        threads.emplace_back (
+            [&, i]
+            {
+                for (int round = 0; round < rounds; ++round)
+                    if (! writeFileAtomically (target.string(), contents[static_cast<std::size_t> (i)]))
+                        ++failures;
+            });
     for (auto& thread : threads)
         thread.join();
 
@@ -395,10 +406,10 @@ TEST_F (AtomicWriterTest, RemovesTemporaryFilesOfEndedProcessesOnly)
     const std::pair<std::string, bool> leftovers[] = {
         { "Bass.kvpreset.tmp-" + ended + "-7", false },
         { "Other.kvpreset.tmp-" + ended + "-0", false },
-        { "Bass.kvpreset.tmp-" + own + "-999999", true },   // this process may still be writing it
-        { "Bass.kvpreset.tmp-" + other + "-3", true },       // a running process's
-        { "Bass.kvpreset.bak-" + ended + "-2", true },       // may hold the only copy of a preset
-        { "Bass.kvpreset.tmp-" + ended, true },               // not a name the writer gives
+        { "Bass.kvpreset.tmp-" + own + "-999999", true }, // this process may still be writing it
+        { "Bass.kvpreset.tmp-" + other + "-3", true },    // a running process's
+        { "Bass.kvpreset.bak-" + ended + "-2", true },    // may hold the only copy of a preset
+        { "Bass.kvpreset.tmp-" + ended, true },           // not a name the writer gives
         { "Bass.kvpreset.tmp-" + ended + "-x", true },
         { ".tmp-" + ended + "-1", true },
         { "Notes.txt", true },
@@ -451,7 +462,8 @@ TEST_F (AtomicWriterTest, AReaderThatLetsGoBetweenTheTriesLetsTheNewFileIn)
     ASSERT_TRUE (reader->is_open());
     std::string seen;
     FileCalls calls;
-    calls.pause = [&] (int) {
+    calls.pause = [&] (int)
+    {
         if (reader != nullptr)
         {
             seen.assign (std::istreambuf_iterator<char> (*reader), {});

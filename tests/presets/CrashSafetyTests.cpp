@@ -109,7 +109,8 @@ TEST (PresetCrashSafety, KilledWhileSavingTheTargetIsAlwaysOneCompletePreset)
         // A saver that completed a save had removed, as it began, what the savers killed before it
         // left: only its own temporary file may remain.
         for (const auto& name : saves > 0 ? temporaryFiles (folder.path) : std::vector<std::string> {})
-            EXPECT_TRUE (name.starts_with ("Crash Test.kvpreset.tmp-" + std::to_string (saver) + "-")) << "kill " << kill << ": " << name;
+            EXPECT_TRUE (name.starts_with ("Crash Test.kvpreset.tmp-" + std::to_string (saver) + "-"))
+                << "kill " << kill << ": " << name;
     }
 
     ASSERT_TRUE (writeFileAtomically (target, versions[0]));

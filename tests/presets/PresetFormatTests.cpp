@@ -55,9 +55,8 @@ std::vector<ReadCase> readCases()
     const std::string damaged = messages::damaged;
     const std::string notPreset = messages::notAPreset;
     const auto d = PresetError::Damaged;
-    const auto withBody = [] (const std::string& params, const std::string& extras) {
-        return sealed (header + params + extras);
-    };
+    const auto withBody = [] (const std::string& params, const std::string& extras)
+    { return sealed (header + params + extras); };
     const std::string noExtras = "extras 0\n";
     const std::string noParams = "params 0\n";
 
@@ -89,8 +88,7 @@ std::vector<ReadCase> readCases()
         { "name of 65 characters", sealed (replaced (goodBody, "Warm Vocal", std::string (65, 'n'))), d, damaged },
         { "name with a tab", sealed (replaced (goodBody, "Warm Vocal", "Warm\tVocal")), d, damaged },
         { "empty name", sealed (replaced (goodBody, "Warm Vocal", "")), d, damaged },
-        { "other product", sealed (replaced (goodBody, "Do2v", "Xy1z")), PresetError::OtherPlugin,
-          messages::otherPlugin },
+        { "other product", sealed (replaced (goodBody, "Do2v", "Xy1z")), PresetError::OtherPlugin, messages::otherPlugin },
         { "other product wins over a damaged body", sealed (replaced (goodBody, "Do2v", "Xy1z")) + "junk",
           PresetError::OtherPlugin, messages::otherPlugin },
         { "CR LF line ends", withCrLf (sealed (goodBody)), d, damaged },
@@ -108,7 +106,8 @@ std::vector<ReadCase> readCases()
         { "two spaces before the value", withBody ("params 1\np gain  3f800000\n", noExtras), d, damaged },
         { "NaN value", withBody ("params 1\np gain 7fc00000\n", noExtras), d, damaged },
         { "infinite value", withBody ("params 1\np gain ff800000\n", noExtras), d, damaged },
-        { "negative and large values", withBody ("params 2\np a bf800000\np b 4b000000\n", noExtras), PresetError::Ok, "" },
+        { "negative and large values", withBody ("params 2\np a bf800000\np b 4b000000\n", noExtras), PresetError::Ok,
+          "" },
         { "repeated parameter ID", withBody ("params 2\np a 00000000\np a 3f800000\n", noExtras), d, damaged },
         { "ID of 129 bytes", withBody ("params 1\np " + std::string (129, 'i') + " 00000000\n", noExtras), d, damaged },
         { "ID of 128 bytes", withBody ("params 1\np " + std::string (128, 'i') + " 00000000\n", noExtras),
@@ -127,19 +126,30 @@ std::vector<ReadCase> readCases()
         { "empty extra value", withBody (noParams, "extras 1\nx k \n"), PresetError::Ok, "" },
         { "no end line", goodBody, d, damaged },
         { "end line with upper-case hex",
-          goodBody + "end " + [&] {
-              auto hex = formatHex (presetChecksum (goodBody), 16);
-              for (auto& c : hex)
-                  c = static_cast<char> (std::toupper (static_cast<unsigned char> (c)));
-              return hex;
-          }() + "\n",
+          goodBody + "end " +
+              [&]
+              {
+                  auto hex = formatHex (presetChecksum (goodBody), 16);
+                  for (auto& c : hex)
+                      c = static_cast<char> (std::toupper (static_cast<unsigned char> (c)));
+                  return hex;
+              }()
+              + "\n",
           d, damaged },
-        { "end line with short checksum", goodBody + "end " + formatHex (presetChecksum (goodBody), 15) + "\n", d, damaged },
+        { "end line with short checksum", goodBody + "end " + formatHex (presetChecksum (goodBody), 15) + "\n", d,
+          damaged },
         { "wrong checksum", goodBody + "end 0000000000000000\n", d, damaged },
         { "byte after the end line", sealed (goodBody) + "x", d, damaged },
         { "blank line after the end line", sealed (goodBody) + "\n", d, damaged },
-        { "no LF after the end line", [&] { auto t = sealed (goodBody); t.pop_back(); return t; }(), d, damaged },
-        { "line between extras and end", sealed (goodBody + "extra line\n") , d, damaged },
+        { "no LF after the end line",
+          [&]
+          {
+              auto t = sealed (goodBody);
+              t.pop_back();
+              return t;
+          }(),
+          d, damaged },
+        { "line between extras and end", sealed (goodBody + "extra line\n"), d, damaged },
     };
 }
 } // namespace
@@ -170,7 +180,8 @@ TEST (PresetReader, ReadsTheValuesAndExtrasOfAValidFile)
     EXPECT_EQ (record.parameters[0], (PresetParameter { "threshold", 0.5f }));
     EXPECT_EQ (record.parameters[1], (PresetParameter { "ratio", -1.0f }));
     ASSERT_EQ (record.extras.size(), 1u);
-    EXPECT_EQ (record.extras[0], (PresetExtra { "note", std::string ("a\x01" "b") }));
+    EXPECT_EQ (record.extras[0], (PresetExtra { "note", std::string ("a\x01"
+                                                                     "b") }));
 }
 
 TEST (PresetReader, ChangingAnyByteBeforeTheEndLineIsDetected)
@@ -225,7 +236,9 @@ TEST (PresetHeaderReader, LeavesThePositionAfterTheNameLine)
 
 TEST (PresetWriter, WritesValuesAsFloatBitsInHexAndEscapesExtraBytes)
 {
-    const PresetRecord record { "Do2v", "Warm Vocal", { { "threshold", 1.0f }, { "ratio", -2.5f } },
+    const PresetRecord record { "Do2v",
+                                "Warm Vocal",
+                                { { "threshold", 1.0f }, { "ratio", -2.5f } },
                                 { { "note", std::string ("\n\r\\\x01\x7F\xE9 ok") } } };
     std::string text;
     ASSERT_TRUE (writePreset (record, text).succeeded());
@@ -243,9 +256,14 @@ TEST (PresetWriter, RoundTripsEveryValueAndByte)
 
     const PresetRecord cases[] = {
         { "Do2v", "Empty", {}, {} },
-        { "Do2v", "Full \xC3\xA9t\xC3\xA9",
-          { { "a", 0.0f }, { "b", -0.0f }, { "c", 1.0e-40f }, { "d", std::numeric_limits<float>::max() },
-            { "e", -1234.5f }, { "~!", 0.25f } },
+        { "Do2v",
+          "Full \xC3\xA9t\xC3\xA9",
+          { { "a", 0.0f },
+            { "b", -0.0f },
+            { "c", 1.0e-40f },
+            { "d", std::numeric_limits<float>::max() },
+            { "e", -1234.5f },
+            { "~!", 0.25f } },
           { { "bytes", allBytes }, { "empty", "" }, { "A-Z_0.9", "plain text" } } },
     };
     for (const auto& record : cases)
@@ -277,52 +295,86 @@ TEST (PresetWriter, RefusesWhatCannotBeWritten)
     };
 
     std::vector<Case> cases;
-    const auto add = [&] (const char* label, auto change, PresetError code, std::string message) {
+    const auto add = [&] (const char* label, auto change, PresetError code, std::string message)
+    {
         auto record = base;
         change (record);
         cases.push_back ({ label, std::move (record), code, std::move (message) });
     };
-    add ("empty product", [] (PresetRecord& r) { r.product = ""; }, PresetError::Damaged, messages::badProductCode);
-    add ("product with a full stop", [] (PresetRecord& r) { r.product = "a.b"; }, PresetError::Damaged, messages::badProductCode);
-    add ("product of 17 bytes", [] (PresetRecord& r) { r.product = std::string (17, 'a'); }, PresetError::Damaged,
-         messages::badProductCode);
-    add ("empty name", [] (PresetRecord& r) { r.name = ""; }, PresetError::BadName, messages::nameEmpty);
-    add ("name with a tab", [] (PresetRecord& r) { r.name = "a\tb"; }, PresetError::BadName, messages::nameControlChars);
-    add ("untrimmed name", [] (PresetRecord& r) { r.name = " Bass"; }, PresetError::BadName, messages::nameNotTrimmed);
-    add ("4097 parameters",
-         [] (PresetRecord& r) {
-             r.parameters.clear();
-             for (int i = 0; i < 4097; ++i)
-                 r.parameters.push_back ({ numbered ("p", i), 0.0f });
-         },
-         PresetError::TooLarge, messages::tooManySettings);
-    add ("17 extras",
-         [] (PresetRecord& r) {
-             for (int i = 0; i < 17; ++i)
-                 r.extras.push_back ({ numbered ("k", i), "" });
-         },
-         PresetError::TooLarge, messages::tooManySettings);
-    add ("NaN value", [] (PresetRecord& r) { r.parameters.push_back ({ "mix", std::numeric_limits<float>::quiet_NaN() }); },
-         PresetError::Damaged, std::string (messages::parameterNotSaved) + "mix");
-    add ("infinite value", [] (PresetRecord& r) { r.parameters[0].value = -std::numeric_limits<float>::infinity(); },
-         PresetError::Damaged, std::string (messages::parameterNotSaved) + "gain");
-    add ("ID with a space", [] (PresetRecord& r) { r.parameters[0].id = "in gain"; }, PresetError::Damaged,
-         std::string (messages::parameterNotSaved) + "in gain");
-    add ("empty ID", [] (PresetRecord& r) { r.parameters[0].id = ""; }, PresetError::Damaged, messages::parameterNotSaved);
-    add ("bad extra key", [] (PresetRecord& r) { r.extras.push_back ({ "my key", "v" }); }, PresetError::TooLarge,
-         std::string (messages::extraNotSaved) + "my key");
-    add ("extra value one byte too long",
-         [] (PresetRecord& r) { r.extras.push_back ({ "big", std::string (maxExtraValueBytes + 1, 'a') }); },
-         PresetError::TooLarge, std::string (messages::extraNotSaved) + "big");
-    add ("text too large",
-         [] (PresetRecord& r) {
-             for (int i = 0; i < 3; ++i)
-                 r.extras.push_back ({ numbered ("k", i), std::string (400000, 'a') });
-         },
-         PresetError::TooLarge, messages::presetTooLarge);
-    add ("extra value at the limit",
-         [] (PresetRecord& r) { r.extras.push_back ({ "big", std::string (maxExtraValueBytes, 'a') }); }, PresetError::Ok, "");
-    add ("repeated IDs are written", [] (PresetRecord& r) { r.parameters.push_back (r.parameters[0]); }, PresetError::Ok, "");
+    add (
+        "empty product", [] (PresetRecord& r) { r.product = ""; }, PresetError::Damaged, messages::badProductCode);
+    add (
+        "product with a full stop", [] (PresetRecord& r) { r.product = "a.b"; }, PresetError::Damaged,
+        messages::badProductCode);
+    add (
+        "product of 17 bytes", [] (PresetRecord& r) { r.product = std::string (17, 'a'); }, PresetError::Damaged,
+        messages::badProductCode);
+    add (
+        "empty name", [] (PresetRecord& r) { r.name = ""; }, PresetError::BadName, messages::nameEmpty);
+    add (
+        "name with a tab", [] (PresetRecord& r) { r.name = "a\tb"; }, PresetError::BadName, messages::nameControlChars);
+    add (
+        "untrimmed name", [] (PresetRecord& r) { r.name = " Bass"; }, PresetError::BadName, messages::nameNotTrimmed);
+    add (
+        "4097 parameters",
+        [] (PresetRecord& r)
+        {
+            r.parameters.clear();
+            for (int i = 0; i < 4097; ++i)
+                r.parameters.push_back ({ numbered ("p", i), 0.0f });
+        },
+        PresetError::TooLarge, messages::tooManySettings);
+    add (
+        "17 extras",
+        [] (PresetRecord& r)
+        {
+            for (int i = 0; i < 17; ++i)
+                r.extras.push_back ({ numbered ("k", i), "" });
+        },
+        PresetError::TooLarge, messages::tooManySettings);
+    add (
+        "NaN value",
+        [] (PresetRecord& r) {
+            r.parameters.push_back ({ "mix", std::numeric_limits<float>::quiet_NaN() });
+        },
+        PresetError::Damaged, std::string (messages::parameterNotSaved) + "mix");
+    add (
+        "infinite value", [] (PresetRecord& r) { r.parameters[0].value = -std::numeric_limits<float>::infinity(); },
+        PresetError::Damaged, std::string (messages::parameterNotSaved) + "gain");
+    add (
+        "ID with a space", [] (PresetRecord& r) { r.parameters[0].id = "in gain"; }, PresetError::Damaged,
+        std::string (messages::parameterNotSaved) + "in gain");
+    add (
+        "empty ID", [] (PresetRecord& r) { r.parameters[0].id = ""; }, PresetError::Damaged, messages::parameterNotSaved);
+    add (
+        "bad extra key",
+        [] (PresetRecord& r) {
+            r.extras.push_back ({ "my key", "v" });
+        },
+        PresetError::TooLarge, std::string (messages::extraNotSaved) + "my key");
+    add (
+        "extra value one byte too long",
+        [] (PresetRecord& r) {
+            r.extras.push_back ({ "big", std::string (maxExtraValueBytes + 1, 'a') });
+        },
+        PresetError::TooLarge, std::string (messages::extraNotSaved) + "big");
+    add (
+        "text too large",
+        [] (PresetRecord& r)
+        {
+            for (int i = 0; i < 3; ++i)
+                r.extras.push_back ({ numbered ("k", i), std::string (400000, 'a') });
+        },
+        PresetError::TooLarge, messages::presetTooLarge);
+    add (
+        "extra value at the limit",
+        [] (PresetRecord& r) {
+            r.extras.push_back ({ "big", std::string (maxExtraValueBytes, 'a') });
+        },
+        PresetError::Ok, "");
+    add (
+        "repeated IDs are written", [] (PresetRecord& r) { r.parameters.push_back (r.parameters[0]); }, PresetError::Ok,
+        "");
 
     for (const auto& c : cases)
     {
@@ -371,17 +423,24 @@ TEST (PresetText, ChecksumAndHexHelpers)
 TEST (PresetReader, FuzzSeedsReadAsTheirNamesSay)
 {
     const std::pair<const char*, PresetError> seeds[] = {
-        { "minimal", PresetError::Ok },          { "typical", PresetError::Ok },
-        { "extras", PresetError::Ok },           { "leading-zeros", PresetError::Ok },
-        { "utf8-name", PresetError::Ok },        { "other-product", PresetError::OtherPlugin },
-        { "newer-version", PresetError::NewerVersion }, { "crlf", PresetError::Damaged },
-        { "bad-checksum", PresetError::Damaged }, { "truncated", PresetError::Damaged },
-        { "header-only", PresetError::Damaged }, { "duplicate-id", PresetError::Damaged },
+        { "minimal", PresetError::Ok },
+        { "typical", PresetError::Ok },
+        { "extras", PresetError::Ok },
+        { "leading-zeros", PresetError::Ok },
+        { "utf8-name", PresetError::Ok },
+        { "other-product", PresetError::OtherPlugin },
+        { "newer-version", PresetError::NewerVersion },
+        { "crlf", PresetError::Damaged },
+        { "bad-checksum", PresetError::Damaged },
+        { "truncated", PresetError::Damaged },
+        { "header-only", PresetError::Damaged },
+        { "duplicate-id", PresetError::Damaged },
         { "bad-escape", PresetError::Damaged },
     };
     for (const auto& [seed, code] : seeds)
     {
-        const auto text = readBytes (std::filesystem::path (VOROVI_PRESET_FUZZ_CORPUS) / (std::string (seed) + ".kvpreset"));
+        const auto text = readBytes (std::filesystem::path (VOROVI_PRESET_FUZZ_CORPUS)
+                                     / (std::string (seed) + ".kvpreset"));
         ASSERT_FALSE (text.empty()) << seed;
         PresetRecord record;
         EXPECT_EQ (parsePreset (text, "Do2v", record).code, static_cast<int> (code)) << seed;

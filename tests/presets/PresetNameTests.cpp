@@ -41,27 +41,29 @@ TEST (PresetNames, Validation)
         { "a\tb", messages::nameControlChars, "" },
         { "\tDrums", messages::nameControlChars, "" },
         { "a\x7F", messages::nameControlChars, "" },
-        { "a\xC2\x85", messages::nameControlChars, "" },      // U+0085
-        { "a\xD8\x9C", messages::nameControlChars, "" },      // U+061C
-        { "a\xE2\x80\x8E", messages::nameControlChars, "" },  // U+200E
-        { "a\xE2\x80\x8F", messages::nameControlChars, "" },  // U+200F
-        { "a\xE2\x80\xA8", messages::nameControlChars, "" },  // U+2028
-        { "a\xE2\x80\xAE", messages::nameControlChars, "" },  // U+202E
-        { "a\xE2\x81\xA6", messages::nameControlChars, "" },  // U+2066
-        { "a\xE2\x81\xA9", messages::nameControlChars, "" },  // U+2069
-        { "\xEF\xBB\xBF" "a", messages::nameControlChars, "" }, // U+FEFF
-        { "a\xE2\x80\x8B", nullptr, "a\xE2\x80\x8B" },        // U+200B is allowed
+        { "a\xC2\x85", messages::nameControlChars, "" },     // U+0085
+        { "a\xD8\x9C", messages::nameControlChars, "" },     // U+061C
+        { "a\xE2\x80\x8E", messages::nameControlChars, "" }, // U+200E
+        { "a\xE2\x80\x8F", messages::nameControlChars, "" }, // U+200F
+        { "a\xE2\x80\xA8", messages::nameControlChars, "" }, // U+2028
+        { "a\xE2\x80\xAE", messages::nameControlChars, "" }, // U+202E
+        { "a\xE2\x81\xA6", messages::nameControlChars, "" }, // U+2066
+        { "a\xE2\x81\xA9", messages::nameControlChars, "" }, // U+2069
+        { "\xEF\xBB\xBF"
+          "a",
+          messages::nameControlChars, "" },            // U+FEFF
+        { "a\xE2\x80\x8B", nullptr, "a\xE2\x80\x8B" }, // U+200B is allowed
         { repeat ("\xC3\xA9", 65), messages::nameTooLong, "" },
         { repeat ("x", 64) + "\t", messages::nameControlChars, "" }, // controls are reported before length
         { "...", messages::nameOnlyDots, "" },
         { " . ", messages::nameOnlyDots, "" },
-        { "\xC0\x80", messages::nameNotText, "" },          // overlong NUL
-        { "a\xED\xA0\x80", messages::nameNotText, "" },     // surrogate
-        { "\x80", messages::nameNotText, "" },              // lone continuation byte
+        { "\xC0\x80", messages::nameNotText, "" },      // overlong NUL
+        { "a\xED\xA0\x80", messages::nameNotText, "" }, // surrogate
+        { "\x80", messages::nameNotText, "" },          // lone continuation byte
         { "abc \xFF", messages::nameNotText, "" },
-        { "\xE2\x82", messages::nameNotText, "" },          // cut short
-        { "\xF4\x90\x80\x80", messages::nameNotText, "" },  // above U+10FFFF
-        { "  \xC3  ", messages::nameNotText, "" },          // checked before trimming
+        { "\xE2\x82", messages::nameNotText, "" },         // cut short
+        { "\xF4\x90\x80\x80", messages::nameNotText, "" }, // above U+10FFFF
+        { "  \xC3  ", messages::nameNotText, "" },         // checked before trimming
     };
     for (const auto& c : cases)
     {
@@ -105,9 +107,13 @@ TEST (PresetNames, FileStems)
         { "com", "com" },
         { "aux ", "_aux" },
         { "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9" },
-        { "\xC2\x85x", "_x" },     // C1 control
-        { "a\xFF" "b", "a_b" },    // not UTF-8: one '_' per byte
-        { "a\xE2\x82" "b", "a__b" },
+        { "\xC2\x85x", "_x" }, // C1 control
+        { "a\xFF"
+          "b",
+          "a_b" }, // not UTF-8: one '_' per byte
+        { "a\xE2\x82"
+          "b",
+          "a__b" },
         { "", "preset" },
         { "   ", "preset" },
     };
@@ -140,9 +146,15 @@ TEST (PresetNames, LongStemsAreCutAtACharacterAndGetAChecksumSuffix)
 TEST (PresetNames, PresetExtension)
 {
     const std::pair<const char*, bool> cases[] = {
-        { "Bass.kvpreset", true },     { "Bass.KvPreset", true },   { "x.KVPRESET", true },
-        { ".kvpreset", false },        { "Bass.kvpreset.tmp-12-0", false }, { "Bass.kvpresets", false },
-        { "Bass.kvprese", false },     { "", false },               { "Bass.kvpreset.bak-1-2", false },
+        { "Bass.kvpreset", true },
+        { "Bass.KvPreset", true },
+        { "x.KVPRESET", true },
+        { ".kvpreset", false },
+        { "Bass.kvpreset.tmp-12-0", false },
+        { "Bass.kvpresets", false },
+        { "Bass.kvprese", false },
+        { "", false },
+        { "Bass.kvpreset.bak-1-2", false },
     };
     for (const auto& [fileName, expected] : cases)
         EXPECT_EQ (hasPresetExtension (fileName), expected) << fileName;
@@ -151,8 +163,10 @@ TEST (PresetNames, PresetExtension)
 TEST (PresetNames, ListingOrderFoldsAsciiCaseOnly)
 {
     std::vector<std::string> names { "beta", "Alpha", "alpha", "ALPHA", "alph", "\xC3\x89te", "Zed", "_x", "a b" };
-    std::sort (names.begin(), names.end(), [] (const std::string& a, const std::string& b) { return presetNameLess (a, b); });
-    const std::vector<std::string> expected { "_x", "a b", "alph", "ALPHA", "Alpha", "alpha", "beta", "Zed", "\xC3\x89te" };
+    std::sort (names.begin(), names.end(),
+               [] (const std::string& a, const std::string& b) { return presetNameLess (a, b); });
+    const std::vector<std::string> expected { "_x",    "a b",  "alph", "ALPHA",     "Alpha",
+                                              "alpha", "beta", "Zed",  "\xC3\x89te" };
     EXPECT_EQ (names, expected);
 
     EXPECT_EQ (foldPresetName ("AbC\xC3\x89"), "abc\xC3\x89");

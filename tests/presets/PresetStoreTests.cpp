@@ -11,9 +11,9 @@
 #include <fstream>
 
 #if defined(__linux__)
- #include <linux/capability.h>
- #include <sys/syscall.h>
- #include <unistd.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 using namespace vorovi::presets;
@@ -63,7 +63,7 @@ private:
 #else
 struct ScopedFilePermissionsEnforced
 {
-    ScopedFilePermissionsEnforced() {}
+    ScopedFilePermissionsEnforced() { }
 };
 #endif
 
@@ -107,11 +107,26 @@ TEST (PresetFolders, WithoutAppDataTheUsersApplicationDataFolderIsUsed)
 TEST (PresetFolders, FolderNameRule)
 {
     const std::pair<std::string, bool> cases[] = {
-        { "Vaverar Ezovodidev", true }, { std::string (120, 'a'), true }, { "\xC3\xA9t\xC3\xA9", true },
-        { "", false },  { ".", false },   { "..", false },  { "Name.", false }, { "Name ", false },
-        { std::string (121, 'a'), false }, { "a/b", false }, { "a\\b", false }, { "a:b", false },
-        { "a*b", false }, { "a?b", false }, { "a\"b", false }, { "a<b", false }, { "a>b", false },
-        { "a|b", false }, { "a\tb", false }, { "a\x7F", false },
+        { "Vaverar Ezovodidev", true },
+        { std::string (120, 'a'), true },
+        { "\xC3\xA9t\xC3\xA9", true },
+        { "", false },
+        { ".", false },
+        { "..", false },
+        { "Name.", false },
+        { "Name ", false },
+        { std::string (121, 'a'), false },
+        { "a/b", false },
+        { "a\\b", false },
+        { "a:b", false },
+        { "a*b", false },
+        { "a?b", false },
+        { "a\"b", false },
+        { "a<b", false },
+        { "a>b", false },
+        { "a|b", false },
+        { "a\tb", false },
+        { "a\x7F", false },
     };
     for (const auto& [name, valid] : cases)
         EXPECT_EQ (buildPresetFolderPaths ("/data", name).size(), valid ? 1u : 0u) << name;

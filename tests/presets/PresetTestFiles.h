@@ -20,7 +20,8 @@ public:
     TempFolder()
     {
         std::random_device random;
-        path = std::filesystem::temp_directory_path() / ("vorovi-presets-" + std::to_string (random()) + std::to_string (random()));
+        path = std::filesystem::temp_directory_path()
+               / ("vorovi-presets-" + std::to_string (random()) + std::to_string (random()));
         std::filesystem::create_directories (path);
     }
     ~TempFolder()
@@ -44,10 +45,7 @@ public:
             previous = old;
         testsupport::setEnvironmentVariable (variable, value);
     }
-    ~ScopedEnv()
-    {
-        testsupport::setEnvironmentVariable (name.c_str(), previous ? previous->c_str() : nullptr);
-    }
+    ~ScopedEnv() { testsupport::setEnvironmentVariable (name.c_str(), previous ? previous->c_str() : nullptr); }
     ScopedEnv (const ScopedEnv&) = delete;
     ScopedEnv& operator= (const ScopedEnv&) = delete;
 

@@ -9,10 +9,13 @@ using rarozed::glass::easeOut;
 
 TEST (Easing, EaseOutFollowsTheCurveAndClamps)
 {
-    struct Case { float t; float expected; };
-    for (const auto& c : { Case { -1.0f, 0.0f }, Case { 0.0f, 0.0f }, Case { 0.1f, 0.4944f },
-                           Case { 0.25f, 0.8256f }, Case { 0.5f, 0.9718f }, Case { 1.0f, 1.0f },
-                           Case { 2.0f, 1.0f } })
+    struct Case
+    {
+        float t;
+        float expected;
+    };
+    for (const auto& c : { Case { -1.0f, 0.0f }, Case { 0.0f, 0.0f }, Case { 0.1f, 0.4944f }, Case { 0.25f, 0.8256f },
+                           Case { 0.5f, 0.9718f }, Case { 1.0f, 1.0f }, Case { 2.0f, 1.0f } })
         EXPECT_NEAR (easeOut (c.t), c.expected, 0.0001f) << c.t;
 }
 
@@ -29,23 +32,33 @@ TEST (Easing, EaseOutIsMonotonic)
 
 namespace
 {
-float hueOf (juce::Colour c) { return c.getHue(); }
+float hueOf (juce::Colour c)
+{
+    return c.getHue();
+}
 
 // Signed hue distance the shorter way around.
 float hueDistance (float from, float to)
 {
     auto d = to - from;
-    if (d > 0.5f) d -= 1.0f;
-    if (d < -0.5f) d += 1.0f;
+    if (d > 0.5f)
+        d -= 1.0f;
+    if (d < -0.5f)
+        d += 1.0f;
     return d;
 }
 } // namespace
 
 TEST (ColourTweenTest, TakesTheShorterWayAroundTheHueCircle)
 {
-    struct Case { float fromHue; float toHue; float expectedDelta; };
-    for (const auto& c : { Case { 0.95f, 0.05f, 0.1f }, Case { 0.05f, 0.95f, -0.1f },
-                           Case { 0.2f, 0.6f, 0.4f }, Case { 0.6f, 0.2f, -0.4f } })
+    struct Case
+    {
+        float fromHue;
+        float toHue;
+        float expectedDelta;
+    };
+    for (const auto& c : { Case { 0.95f, 0.05f, 0.1f }, Case { 0.05f, 0.95f, -0.1f }, Case { 0.2f, 0.6f, 0.4f },
+                           Case { 0.6f, 0.2f, -0.4f } })
     {
         ColourTween tween;
         tween.reset (juce::Colour::fromHSV (c.fromHue, 0.8f, 0.9f, 1.0f));
@@ -132,7 +145,12 @@ TEST (Grain, TileStartsWithTheKnownPixels)
     ASSERT_EQ (tile.getWidth(), 128);
     ASSERT_EQ (tile.getHeight(), 128);
 
-    struct Case { int x; bool white; juce::uint8 alpha; };
+    struct Case
+    {
+        int x;
+        bool white;
+        juce::uint8 alpha;
+    };
     for (const auto& c : { Case { 0, true, 170 }, Case { 1, true, 88 }, Case { 2, true, 150 }, Case { 3, false, 159 } })
     {
         const auto p = tile.getPixelAt (c.x, 0);

@@ -19,12 +19,22 @@ constexpr int left = Mods::leftButtonModifier;
 
 TEST (ModifierRule, FineAndResetDependOnTheHost)
 {
-    struct Case { bool proTools; int flags; bool fine; bool reset; };
+    struct Case
+    {
+        bool proTools;
+        int flags;
+        bool fine;
+        bool reset;
+    };
     const Case cases[] = {
-        { false, shift | left, true, false },  { false, ctrl | left, false, true },
-        { false, ctrl | shift | left, true, false }, { false, alt | left, false, false },
-        { false, left, false, false },         { true, ctrl | left, true, false },
-        { true, alt | left, false, true },     { true, shift | left, false, false },
+        { false, shift | left, true, false },
+        { false, ctrl | left, false, true },
+        { false, ctrl | shift | left, true, false },
+        { false, alt | left, false, false },
+        { false, left, false, false },
+        { true, ctrl | left, true, false },
+        { true, alt | left, false, true },
+        { true, shift | left, false, false },
         { true, alt | ctrl | left, true, false },
     };
     for (const auto& c : cases)
@@ -53,11 +63,16 @@ TEST (Detents, SnapNearMultiplesAndTheDefault)
     auto off = withDefault;
     off.detentInterval = 0.0;
 
-    struct Case { const FeelSettings* feel; double in; double out; };
+    struct Case
+    {
+        const FeelSettings* feel;
+        double in;
+        double out;
+    };
     const Case cases[] = {
-        { &plain, 2.1, 2.0 },      { &plain, 2.2, 2.2 },       { &plain, -2.9, -3.0 },   { &plain, 0.4, 0.4 },
-        { &plain, 2.5, 2.5 },      { &withDefault, 0.4, 0.0 }, { &withDefault, 0.6, 0.6 },
-        { &withDefault, 0.9, 1.0 }, { &withDefault, -0.5, 0.0 }, { &off, 0.4, 0.4 },   { &off, 2.1, 2.1 },
+        { &plain, 2.1, 2.0 },        { &plain, 2.2, 2.2 },       { &plain, -2.9, -3.0 },     { &plain, 0.4, 0.4 },
+        { &plain, 2.5, 2.5 },        { &withDefault, 0.4, 0.0 }, { &withDefault, 0.6, 0.6 }, { &withDefault, 0.9, 1.0 },
+        { &withDefault, -0.5, 0.0 }, { &off, 0.4, 0.4 },         { &off, 2.1, 2.1 },
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (snapToDetents (c.in, *c.feel), c.out) << c.in;
@@ -65,10 +80,15 @@ TEST (Detents, SnapNearMultiplesAndTheDefault)
 
 TEST (Grid, StepGridIndex)
 {
-    struct Case { double x; int d; double out; };
+    struct Case
+    {
+        double x;
+        int d;
+        double out;
+    };
     const Case cases[] = {
-        { 2.0005, 1, 3.0 }, { 2.3, 1, 3.0 },   { 2.3, -1, 2.0 }, { 2.0, -1, 1.0 }, { -2.5, 1, -2.0 },
-        { -2.5, -1, -3.0 }, { 2.3, 3, 3.0 },   { 1.9995, -1, 1.0 }, { 0.0, 1, 1.0 },
+        { 2.0005, 1, 3.0 }, { 2.3, 1, 3.0 }, { 2.3, -1, 2.0 },    { 2.0, -1, 1.0 }, { -2.5, 1, -2.0 },
+        { -2.5, -1, -3.0 }, { 2.3, 3, 3.0 }, { 1.9995, -1, 1.0 }, { 0.0, 1, 1.0 },
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (stepGridIndex (c.x, c.d), c.out) << c.x << " " << c.d;
@@ -87,12 +107,21 @@ TEST (Grid, LinearRatioAndProportionalSteps)
     FeelSettings offsetLinear = linear;
     offsetLinear.gridOrigin = 0.5;
 
-    struct Case { const FeelSettings* feel; double value; int d; bool fine; double lo; double hi; double out; };
+    struct Case
+    {
+        const FeelSettings* feel;
+        double value;
+        int d;
+        bool fine;
+        double lo;
+        double hi;
+        double out;
+    };
     const Case cases[] = {
         { &linear, -17.96, -1, false, -60, 0, -18.0 },
         { &linear, -18.0004, -1, false, -60, 0, -19.0 },
         { &linear, -18.0, 1, true, -60, 0, -17.9 },
-        { &linear, -0.4, 1, false, 0, -60, 0.0 },       // range ends in either order, clamped
+        { &linear, -0.4, 1, false, 0, -60, 0.0 }, // range ends in either order, clamped
         { &linear, -59.5, -1, false, -60, 0, -60.0 },
         { &offsetLinear, 1.0, 1, false, -10, 10, 1.5 },
         { &ratio, 4.0, 1, false, 1, 100, std::pow (1.12, 13.0) },
@@ -130,7 +159,8 @@ LegalValues onInterval (double start, double end, double interval)
     LegalValues legal;
     legal.start = start;
     legal.end = end;
-    legal.snap = [=] (double v) { return std::clamp (start + interval * std::floor ((v - start) / interval + 0.5), start, end); };
+    legal.snap = [=] (double v)
+    { return std::clamp (start + interval * std::floor ((v - start) / interval + 0.5), start, end); };
     legal.valueToProportion = [=] (double v) { return (v - start) / (end - start); };
     legal.proportionToValue = [=] (double p) { return start + p * (end - start); };
     return legal;
@@ -152,7 +182,15 @@ TEST (Grid, StepToNextLegalValueNeverStallsOnACoarserInterval)
     const auto ratioValues = onInterval (1.1, 20.0, 0.01);
     const auto wholeValues = onInterval (0.0, 100.0, 1.0);
 
-    struct Case { const FeelSettings* feel; const LegalValues* legal; double value; int d; bool fine; double out; };
+    struct Case
+    {
+        const FeelSettings* feel;
+        const LegalValues* legal;
+        double value;
+        int d;
+        bool fine;
+        double out;
+    };
     const Case cases[] = {
         { &ratio, &ratioValues, 4.0, 1, false, 4.36 },  // a plain grid step: 1.12^13 held as 4.36
         { &ratio, &ratioValues, 4.36, 1, false, 4.89 }, // the plain rule lands on 4.36 again
@@ -198,11 +236,17 @@ juce::MouseWheelDetails wheelOf (float dx, float dy, bool smooth = false, bool r
 
 TEST (Wheel, NotchedWheelStepsByNotches)
 {
-    struct Case { float dx; float dy; bool reversed; int steps; };
+    struct Case
+    {
+        float dx;
+        float dy;
+        bool reversed;
+        int steps;
+    };
     const Case cases[] = {
-        { 0, 0.1f, false, 1 },  { 0, 0.42f, false, 1 }, { 0, 1.0f, false, 2 },  { 0, -0.63f, false, -2 },
-        { 0, 0.1f, true, -1 },  { 0.5f, 0.1f, false, -1 }, { -0.5f, 0.1f, false, 1 }, { 0, 0, false, 0 },
-        { 0, std::nanf (""), false, 0 },
+        { 0, 0.1f, false, 1 },     { 0, 0.42f, false, 1 }, { 0, 1.0f, false, 2 },
+        { 0, -0.63f, false, -2 },  { 0, 0.1f, true, -1 },  { 0.5f, 0.1f, false, -1 },
+        { -0.5f, 0.1f, false, 1 }, { 0, 0, false, 0 },     { 0, std::nanf (""), false, 0 },
     };
     for (const auto& c : cases)
     {

@@ -99,7 +99,12 @@ TEST_F (FeelSliderTest, DetentsPullNormalDragsButNotFineOnes)
     feel.detentTolerance = 0.15;
     slider->setFeel (feel);
 
-    struct Case { double pointAt; int mods; double expected; };
+    struct Case
+    {
+        double pointAt;
+        int mods;
+        double expected;
+    };
     const Case cases[] = {
         { -20.1, leftButton, -20.0 },
         { -20.1, leftButton | shiftKey, -20.1 },
@@ -116,7 +121,11 @@ TEST_F (FeelSliderTest, DetentsPullNormalDragsButNotFineOnes)
 
 TEST_F (FeelSliderTest, ResetClicksAreOneCompleteGesture)
 {
-    struct Case { int mods; int clicks; };
+    struct Case
+    {
+        int mods;
+        int clicks;
+    };
     for (const auto& c : { Case { leftButton | ctrlKey, 1 }, Case { leftButton | altKey, 1 }, Case { leftButton, 2 } })
     {
         slider->setValue (-30.0, juce::sendNotificationSync);
@@ -218,11 +227,16 @@ TEST_F (FeelSliderTest, PressDuringGestureStartIsIgnored)
 TEST_F (FeelSliderTest, ArrowKeysStepOnTheGrid)
 {
     using KP = juce::KeyPress;
-    struct Case { int key; int mods; bool consumed; double expected; };
+    struct Case
+    {
+        int key;
+        int mods;
+        bool consumed;
+        double expected;
+    };
     const Case cases[] = {
-        { KP::upKey, 0, true, -19.0 },          { KP::rightKey, 0, true, -18.0 },
-        { KP::leftKey, shiftKey, true, -18.1 }, { KP::downKey, 0, true, -19.0 },
-        { KP::upKey, ctrlKey, false, -19.0 },
+        { KP::upKey, 0, true, -19.0 },   { KP::rightKey, 0, true, -18.0 },     { KP::leftKey, shiftKey, true, -18.1 },
+        { KP::downKey, 0, true, -19.0 }, { KP::upKey, ctrlKey, false, -19.0 },
     };
     for (const auto& c : cases)
     {
@@ -251,7 +265,7 @@ TEST_F (FeelSliderTest, DestroyingTheSliderEndsAnOpenSeries)
 {
     struct DragCounter : juce::Slider::Listener
     {
-        void sliderValueChanged (juce::Slider*) override {}
+        void sliderValueChanged (juce::Slider*) override { }
         void sliderDragStarted (juce::Slider*) override { ++started; }
         void sliderDragEnded (juce::Slider*) override { ++ended; }
         int started = 0, ended = 0;
@@ -269,7 +283,11 @@ TEST_F (FeelSliderTest, DestroyingTheSliderEndsAnOpenSeries)
 
 TEST_F (FeelSliderTest, OwnerDestroyingTheSliderFromGestureStartIsSafe)
 {
-    slider->onGestureStart = [this] { attachment.reset(); slider.reset(); };
+    slider->onGestureStart = [this]
+    {
+        attachment.reset();
+        slider.reset();
+    };
     auto* raw = slider.get();
     raw->mouseDown (mouseEventOn (*raw, { 100.0f, 12.0f }, leftButton));
     EXPECT_EQ (slider, nullptr);
@@ -282,7 +300,7 @@ namespace
 // notifications it hears.
 struct DestroyingListener : juce::Slider::Listener
 {
-    explicit DestroyingListener (std::unique_ptr<FeelSlider>& s) : slider (s) {}
+    explicit DestroyingListener (std::unique_ptr<FeelSlider>& s) : slider (s) { }
     void sliderValueChanged (juce::Slider*) override
     {
         if (onValueChange)

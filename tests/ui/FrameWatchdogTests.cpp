@@ -182,7 +182,8 @@ TEST (FrameWatchdogTest, ItsFramesPresentTheWindowsPendingRepaints)
         ManualWatchdog m;
         if (presents)
             m.watchdog.presentsFor = &window;
-        m.watchdog.onFrame = [&] (float dt) {
+        m.watchdog.onFrame = [&] (float dt)
+        {
             m.frames.push_back (dt);
             window.repaint();
         };
@@ -220,7 +221,13 @@ TEST (RendererChoiceTest, ChoosesFromTheEngineListByTheEnvironment)
     const juce::StringArray nativeOnly { "Direct2D" };
     const juce::StringArray oddCase { "software renderer", "direct2d" };
 
-    struct Case { const char* force; const char* native; const juce::StringArray* engines; int expected; };
+    struct Case
+    {
+        const char* force;
+        const char* native;
+        const juce::StringArray* engines;
+        int expected;
+    };
     const Case cases[] = {
         { nullptr, nullptr, &windows, 0 },
         { nullptr, "1", &windows, 1 },
@@ -232,7 +239,7 @@ TEST (RendererChoiceTest, ChoosesFromTheEngineListByTheEnvironment)
         { nullptr, "yes", &windows, 0 },
         { "yes", "1", &windows, 1 },
         { nullptr, "7abc", &windows, 1 },
-        { nullptr, "1", &softwareOnly, -1 },  // no native engine: keep the peer's
+        { nullptr, "1", &softwareOnly, -1 },   // no native engine: keep the peer's
         { nullptr, nullptr, &nativeOnly, -1 }, // no software engine: keep the peer's
         { nullptr, nullptr, &oddCase, -1 },    // names are compared exactly
         { nullptr, "1", &oddCase, -1 },

@@ -133,7 +133,7 @@ TEST_F (Coalescer, SeveralStepsAtOnceLandOnGridLines)
 
 TEST_F (Coalescer, ProportionalGridWorksInTheNormalisedRange)
 {
-    FeelSettings proportional; // coarse 0.05, fine 0.01 of the travel
+    FeelSettings proportional;                // coarse 0.05, fine 0.01 of the travel
     coalescer->step (1, proportional, false); // -20 is 2/3 of the way: next line 0.7
     EXPECT_NEAR (processor.threshold->get(), -18.0f, 1e-4f);
     coalescer->step (-1, proportional, true);
@@ -196,12 +196,21 @@ TEST_F (Coalescer, LastHandleGoneWithoutDisposalStillEndsTheGesture)
 // Actions a host or a listener may take from inside the parameter's callbacks.
 TEST_F (Coalescer, ActionsFromInsideTheBeginDropTheStep)
 {
-    struct Case { const char* name; std::function<void (Coalescer&)> action; };
+    struct Case
+    {
+        const char* name;
+        std::function<void (Coalescer&)> action;
+    };
     const Case cases[] = {
         { "flush", [] (Coalescer& t) { t.coalescer->flush(); } },
         { "retarget", [] (Coalescer& t) { t.coalescer->setTarget (t.processor.mix); } },
         { "dispose", [] (Coalescer& t) { t.coalescer->dispose(); } },
-        { "destroy", [] (Coalescer& t) { t.coalescer->dispose(); t.coalescer.reset(); } },
+        { "destroy",
+          [] (Coalescer& t)
+          {
+              t.coalescer->dispose();
+              t.coalescer.reset();
+          } },
         { "nested step", [] (Coalescer& t) { t.coalescer->step (1, t.feel, false); } },
     };
     for (const auto& c : cases)
@@ -224,11 +233,20 @@ TEST_F (Coalescer, ActionsFromInsideTheBeginDropTheStep)
 
 TEST_F (Coalescer, ActionsFromInsideTheValueEndTheGestureRightAfter)
 {
-    struct Case { const char* name; std::function<void (Coalescer&)> action; };
+    struct Case
+    {
+        const char* name;
+        std::function<void (Coalescer&)> action;
+    };
     const Case cases[] = {
         { "flush", [] (Coalescer& t) { t.coalescer->flush(); } },
         { "retarget", [] (Coalescer& t) { t.coalescer->setTarget (t.processor.mix); } },
-        { "destroy", [] (Coalescer& t) { t.coalescer->dispose(); t.coalescer.reset(); } },
+        { "destroy",
+          [] (Coalescer& t)
+          {
+              t.coalescer->dispose();
+              t.coalescer.reset();
+          } },
     };
     for (const auto& c : cases)
     {

@@ -165,7 +165,11 @@ TEST (GlassLookAndFeelTest, SmallRotariesHaveNoTicks)
 
     // Tick i = 10 lies at twelve o'clock between the inner and the track radius. Under it there is
     // only the dot's black shadow, so any red in that pixel is the grey tick.
-    struct Case { int size; bool ticks; };
+    struct Case
+    {
+        int size;
+        bool ticks;
+    };
     for (const auto& k : { Case { 120, true }, Case { 83, true }, Case { 82, false }, Case { 60, false } })
     {
         const auto image = paintRotary (lnf, slider, k.size, 0.0f);
@@ -254,7 +258,8 @@ TEST (GlassLookAndFeelTest, ValueLabelTextIsBrightAndFaintWhenDisabled)
                     best = image.getPixelAt (x, y).getAlpha();
                     colour = image.getPixelAt (x, y);
                 }
-        EXPECT_TRUE (visualtest::near (colour.withAlpha ((juce::uint8) 255), palette::textBright, 3)) << visualtest::describe (colour);
+        EXPECT_TRUE (visualtest::near (colour.withAlpha ((juce::uint8) 255), palette::textBright, 3))
+            << visualtest::describe (colour);
         return best;
     };
     EXPECT_EQ (brightestAlpha(), 255);
@@ -370,7 +375,8 @@ TEST (GlassLookAndFeelTest, ComboBoxAndVerticalSliderGallery)
     EXPECT_GT (tip.getBrightness(), 0.3f) << visualtest::describe (tip);
     // The vertical fill runs from the bottom up to 70 %.
     EXPECT_GT (image.getPixelAt (217, 100).getSaturation(), 0.5f) << visualtest::describe (image.getPixelAt (217, 100));
-    EXPECT_TRUE (visualtest::near (image.getPixelAt (217, 27), palette::well, 3)) << visualtest::describe (image.getPixelAt (217, 27));
+    EXPECT_TRUE (visualtest::near (image.getPixelAt (217, 27), palette::well, 3))
+        << visualtest::describe (image.getPixelAt (217, 27));
 }
 
 namespace

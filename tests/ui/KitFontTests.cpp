@@ -58,14 +58,18 @@ TEST (KitPalette, DerivedAndIndependentAccents)
 
 TEST (KitPalette, ConstantsHoldTheirValues)
 {
-    struct Case { juce::Colour colour; juce::uint32 argb; };
+    struct Case
+    {
+        juce::Colour colour;
+        juce::uint32 argb;
+    };
     const Case cases[] = {
-        { palette::ember, 0xFFFF4A2Bu },     { palette::backdrop, 0xFF050608u },  { palette::ink, 0xFF0B0D11u },
-        { palette::panel, 0xFF1B1F26u },     { palette::panelHigh, 0xFF242933u }, { palette::panelLow, 0xFF14161Cu },
-        { palette::well, 0xFF10141Au },      { palette::edge, 0xFF272C35u },      { palette::rule, 0xFF1A1E25u },
-        { palette::textBright, 0xFFF2F5F8u }, { palette::text, 0xFFC4CAD3u },     { palette::textMuted, 0xFF79818Cu },
-        { palette::textFaint, 0xFF4E555Fu }, { palette::meterCyan, 0xFF86D4F2u }, { palette::meterDeep, 0xFF23384Fu },
-        { palette::meterHold, 0xFFC6D6E4u }, { palette::white, 0xFFFFFFFFu },     { palette::black, 0xFF000000u },
+        { palette::ember, 0xFFFF4A2Bu },      { palette::backdrop, 0xFF050608u },  { palette::ink, 0xFF0B0D11u },
+        { palette::panel, 0xFF1B1F26u },      { palette::panelHigh, 0xFF242933u }, { palette::panelLow, 0xFF14161Cu },
+        { palette::well, 0xFF10141Au },       { palette::edge, 0xFF272C35u },      { palette::rule, 0xFF1A1E25u },
+        { palette::textBright, 0xFFF2F5F8u }, { palette::text, 0xFFC4CAD3u },      { palette::textMuted, 0xFF79818Cu },
+        { palette::textFaint, 0xFF4E555Fu },  { palette::meterCyan, 0xFF86D4F2u }, { palette::meterDeep, 0xFF23384Fu },
+        { palette::meterHold, 0xFFC6D6E4u },  { palette::white, 0xFFFFFFFFu },     { palette::black, 0xFF000000u },
         { palette::none, 0x00000000u },
     };
     for (const auto& c : cases)

@@ -54,7 +54,11 @@ TEST (LevelMeterTest, HoldStaysTwentyFourFramesThenFallsToThePeak)
 
 TEST (LevelMeterTest, HoldTextAndAccentBlend)
 {
-    struct Case { float db; const char* text; };
+    struct Case
+    {
+        float db;
+        const char* text;
+    };
     for (const auto& c : { Case { -100.0f, "-inf" }, Case { -90.0f, "-inf" }, Case { -89.96f, "-90.0" },
                            Case { -3.0f, "-3.0" }, Case { 0.0f, "0.0" }, Case { 5.96f, "6.0" } })
         EXPECT_EQ (FlatMeter::formatHold (c.db), juce::String (c.text)) << c.db;
@@ -76,10 +80,13 @@ TEST (LevelMeterTest, HoldTextAndAccentBlend)
     meter.setAccent (red);
     EXPECT_EQ (meter.getBarColour(), once);
     float dh = red.getHue() - palette::meterCyan.getHue();
-    if (dh > 0.5f) dh -= 1.0f;
-    if (dh < -0.5f) dh += 1.0f;
+    if (dh > 0.5f)
+        dh -= 1.0f;
+    if (dh < -0.5f)
+        dh += 1.0f;
     auto expectedHue = palette::meterCyan.getHue() + 0.25f * dh;
-    if (expectedHue < 0.0f) expectedHue += 1.0f;
+    if (expectedHue < 0.0f)
+        expectedHue += 1.0f;
     EXPECT_NEAR (once.getHue(), expectedHue, 0.01f);
 }
 
@@ -103,7 +110,10 @@ juce::Image paintMeter (FlatMeter& meter)
     return image;
 }
 
-bool isWell (juce::Colour c) { return visualtest::near (c, palette::well, 3); }
+bool isWell (juce::Colour c)
+{
+    return visualtest::near (c, palette::well, 3);
+}
 
 void settle (FlatMeter& meter, float peak, float rms)
 {
@@ -183,7 +193,8 @@ TEST (LevelMeterTest, MarksAndFrameOnlyWhenAccented)
     // The -24 dB mark shows in the gap between the bars; the frame down the left edge.
     const auto markY = static_cast<int> (levelY (-24.0f));
     EXPECT_EQ (a.getPixelAt (22, markY), palette::backdrop);
-    EXPECT_TRUE (visualtest::near (b.getPixelAt (22, markY), palette::rule, 6)) << visualtest::describe (b.getPixelAt (22, markY));
+    EXPECT_TRUE (visualtest::near (b.getPixelAt (22, markY), palette::rule, 6))
+        << visualtest::describe (b.getPixelAt (22, markY));
     EXPECT_EQ (a.getPixelAt (0, 100), palette::backdrop);
     EXPECT_NE (b.getPixelAt (0, 100), palette::backdrop);
 }
@@ -271,7 +282,11 @@ TEST (LevelMeterTest, PaintedHoldLineStaysTwentyFourFramesThenFalls)
 TEST (LevelMeterTest, AFillOfOnePixelOrLessShowsTheWellOnly)
 {
     // A 100-pixel bar over 66 dB: 0.66 dB per pixel above -60.
-    struct Case { float fillPixels; bool filled; };
+    struct Case
+    {
+        float fillPixels;
+        bool filled;
+    };
     for (const auto& c : { Case { 0.9f, false }, Case { 1.2f, true }, Case { 3.0f, true } })
     {
         FlatMeter meter ("IN");

@@ -11,7 +11,12 @@ namespace uitest
 // One thing a host saw on a parameter.
 struct ParameterEvent
 {
-    enum Kind { begin, value, end };
+    enum Kind
+    {
+        begin,
+        value,
+        end
+    };
     Kind kind;
     int parameterIndex;
     float normalised;
@@ -110,9 +115,9 @@ public:
     std::vector<float> values (int parameterIndex) const { return valuesOf (events, parameterIndex); }
 
     const juce::String getName() const override { return "Recording"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void prepareToPlay (double, int) override { }
+    void releaseResources() override { }
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { }
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
@@ -121,11 +126,11 @@ public:
     bool hasEditor() const override { return false; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
+    void setCurrentProgram (int) override { }
     const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void changeProgramName (int, const juce::String&) override { }
+    void getStateInformation (juce::MemoryBlock&) override { }
+    void setStateInformation (const void*, int) override { }
 
 private:
     void parameterValueChanged (int index, float newValue) override

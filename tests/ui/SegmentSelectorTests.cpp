@@ -26,7 +26,6 @@ struct HostLog : juce::AudioProcessorParameter::Listener
 
 const std::vector<std::string> oneGesture { "begin", "value", "end" };
 
-
 juce::MouseWheelDetails notch (float deltaY)
 {
     juce::MouseWheelDetails wheel {};
@@ -40,7 +39,8 @@ struct ModeSelector : testing::Test
     {
         mode = processor.mode;
         mode->setValueNotifyingHost (mode->convertTo0to1 (0.0f));
-        selector = std::make_unique<SegmentSelector> (*mode, juce::StringArray { "FET", "OPTO", "TUBE", "CLEAN" }, false, "");
+        selector = std::make_unique<SegmentSelector> (*mode, juce::StringArray { "FET", "OPTO", "TUBE", "CLEAN" },
+                                                      false, "");
         selector->setBounds (0, 0, 200, 30);
         log = std::make_unique<HostLog> (*mode);
     }
@@ -84,7 +84,8 @@ TEST_F (ModeSelector, ArrowKeysStepWithinTheChoices)
     EXPECT_EQ (log->events, oneGesture);
     EXPECT_EQ (parameterIndex(), 0);
 
-    for (const auto mods : { juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier })
+    for (const auto mods :
+         { juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier })
         EXPECT_FALSE (selector->keyPressed (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys (mods), 0)));
     EXPECT_FALSE (selector->keyPressed (juce::KeyPress ('a', {}, 'a')));
 
@@ -151,7 +152,11 @@ TEST (SegmentSelectorTest, CaptionStripSelectsNothingInAColumn)
 
 TEST (SegmentSelectorTest, ParameterValuesRoundHalvesAwayAndClamp)
 {
-    struct Case { float value; int expected; };
+    struct Case
+    {
+        float value;
+        int expected;
+    };
     for (const auto& c : { Case { 2.5f, 3 }, Case { 2.49f, 2 }, Case { 0.0f, 0 }, Case { 9.0f, 3 } })
     {
         juce::AudioParameterFloat parameter (juce::ParameterID { "x", 1 }, "X", { 0.0f, 10.0f }, c.value);
@@ -177,7 +182,8 @@ juce::Image paintSelector (SegmentSelector& selector)
 
 bool isPill (juce::Colour c)
 {
-    return std::abs (c.getHue() - palette::ember.getHue()) < 0.05f && c.getSaturation() > 0.4f && c.getBrightness() > 0.5f;
+    return std::abs (c.getHue() - palette::ember.getHue()) < 0.05f && c.getSaturation() > 0.4f
+           && c.getBrightness() > 0.5f;
 }
 } // namespace
 
@@ -238,7 +244,8 @@ TEST (SegmentSelectorTest, ColumnWithCaptionPaints)
     // Body from y = 17, 150 high, five 30-pixel segments: segment 2 spans 77..107.
     const auto pill = image.getPixelAt (8, 100);
     EXPECT_NEAR (pill.getHue(), selector.accent.getHue(), 0.05f) << visualtest::describe (pill);
-    EXPECT_TRUE (visualtest::near (image.getPixelAt (8, 40), palette::panel, 12)) << visualtest::describe (image.getPixelAt (8, 40));
+    EXPECT_TRUE (visualtest::near (image.getPixelAt (8, 40), palette::panel, 12))
+        << visualtest::describe (image.getPixelAt (8, 40));
 }
 
 namespace

@@ -21,7 +21,10 @@ juce::File settingsFile (bool allUsers)
     return options.getDefaultFile();
 }
 
-juce::File userSettingsFile() { return settingsFile (false); }
+juce::File userSettingsFile()
+{
+    return settingsFile (false);
+}
 
 // Each test runs with its own home folder (test cases may run in parallel processes), no live
 // object and no user file on disk.
@@ -110,7 +113,11 @@ TEST_F (SharedSettings, UnsavedChangeIsWrittenWhenTheLastHandleGoes)
 
 TEST_F (SharedSettings, StoredTextsReadAsIntegers)
 {
-    struct Case { const char* stored; bool expected; };
+    struct Case
+    {
+        const char* stored;
+        bool expected;
+    };
     for (const auto& c : { Case { "1", true }, Case { "0", false }, Case { "true", false }, Case { "2", true },
                            Case { "", false }, Case { "-1", true } })
     {
@@ -197,12 +204,13 @@ TEST_F (SharedSettings, SimultaneousFirstRequestsYieldOneObject)
         std::atomic<bool> go { false };
         std::vector<std::thread> threads;
         for (auto& handle : handles)
-            threads.emplace_back ([&handle, &go]
-                                  {
-                                      while (! go.load())
-                                          std::this_thread::yield();
-                                      handle = SharedSettingsFile::getShared();
-                                  });
+            threads.emplace_back (
+                [&handle, &go]
+                {
+                    while (! go.load())
+                        std::this_thread::yield();
+                    handle = SharedSettingsFile::getShared();
+                });
         go = true;
         for (auto& t : threads)
             t.join();

@@ -15,7 +15,11 @@ TEST (ShortcutTableTest, KeyLabelsSpellModifiersThenTheKey)
     const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
     const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
 
-    struct Case { juce::KeyPress key; const char* label; };
+    struct Case
+    {
+        juce::KeyPress key;
+        const char* label;
+    };
     const Case cases[] = {
         { juce::KeyPress ('Z', ctrlShift, 0), "CTRL SHIFT Z" },
         { juce::KeyPress ('/', shift, '?'), "SHIFT ?" },
@@ -68,10 +72,14 @@ TEST (ShortcutTableTest, RowsCarryTheCurrentSectionAndTheStandardGestures)
 
 TEST (ShortcutSheetTest, TokensBecomeKeyCapsUnlessTheyHoldLowerCase)
 {
-    struct Case { const char* token; bool cap; };
-    for (const auto& c : { Case { "SHIFT", true }, Case { "ARROWS", true }, Case { "?", true }, Case { "1", true },
-                           Case { "+", false }, Case { "", false }, Case { "drag", false }, Case { "Wheel", false },
-                           Case { "Double-click", false } })
+    struct Case
+    {
+        const char* token;
+        bool cap;
+    };
+    for (const auto& c :
+         { Case { "SHIFT", true }, Case { "ARROWS", true }, Case { "?", true }, Case { "1", true }, Case { "+", false },
+           Case { "", false }, Case { "drag", false }, Case { "Wheel", false }, Case { "Double-click", false } })
         EXPECT_EQ (ShortcutSheet::isKeyCap (c.token), c.cap) << c.token;
 
     EXPECT_EQ (ShortcutSheet::splitLabel ("Wheel over MODE or RATIO"),
@@ -108,14 +116,19 @@ TEST (ShortcutSheetTest, ContentHeightAndPanelGeometry)
     sheet.list.entries = table.entries;
     EXPECT_EQ (sheet.list.getContentHeight(), 24 + 7 * 25 + 34 + 25 + 4);
 
-    struct Case { int w, h; juce::Rectangle<int> panel; int listHeight; };
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> panel;
+        int listHeight;
+    };
     const Case cases[] = {
         { 1000, 640, { 190, 182, 620, 275 }, 203 }, // standard rows: 203 + 72
         // The panel overhangs a narrow window; descriptions wrap in its narrow column and the
         // panel grows to hold them.
         { 250, 640, { -15, 140, 280, 360 }, 288 },
-        { 800, 100, { 90, 1, 620, 97 }, 203 },      // never lower than 97; the list scrolls
-        { 800, 300, { 90, 30, 620, 240 }, 203 },    // 80 % of the window
+        { 800, 100, { 90, 1, 620, 97 }, 203 },   // never lower than 97; the list scrolls
+        { 800, 300, { 90, 30, 620, 240 }, 203 }, // 80 % of the window
     };
     for (const auto& c : cases)
     {
@@ -124,7 +137,7 @@ TEST (ShortcutSheetTest, ContentHeightAndPanelGeometry)
         show (sheet, window, standardTable());
         EXPECT_EQ (sheet.panelBounds, c.panel) << c.w << "x" << c.h;
         EXPECT_EQ (sheet.viewport.getBounds(), juce::Rectangle<int> (c.panel.getX() + 22, c.panel.getY() + 40,
-                                                                      c.panel.getWidth() - 44, c.panel.getHeight() - 72));
+                                                                     c.panel.getWidth() - 44, c.panel.getHeight() - 72));
         EXPECT_EQ (sheet.list.getWidth(), c.panel.getWidth() - 54);
         EXPECT_EQ (sheet.list.getHeight(), c.listHeight);
     }
@@ -132,9 +145,13 @@ TEST (ShortcutSheetTest, ContentHeightAndPanelGeometry)
 
 TEST (ShortcutSheetTest, KeyColumnStaysBetween110And240)
 {
-    struct Case { const char* label; int expected; };
-    for (const auto& c : { Case { "A", 110 },
-                           Case { "CTRL SHIFT ALT Z and a very long gesture description that never ends", 240 } })
+    struct Case
+    {
+        const char* label;
+        int expected;
+    };
+    for (const auto& c :
+         { Case { "A", 110 }, Case { "CTRL SHIFT ALT Z and a very long gesture description that never ends", 240 } })
     {
         ShortcutTable table;
         table.addRow ({}, c.label, "x", {});
@@ -193,7 +210,8 @@ TEST (ShortcutSheetTest, PaintsThePanelKeyCapsAndSections)
     auto table = standardTable();
     table.currentSection = "Modes and keys";
     table.addRow ({}, "Wheel over MODE or RATIO", "Step through the choices", {});
-    table.addKey (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0), "Redo", {});
+    table.addKey (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0), "Redo",
+                  {});
     table.addKey (juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?'), "Show this guide", {});
 
     juce::Component window;
@@ -202,7 +220,9 @@ TEST (ShortcutSheetTest, PaintsThePanelKeyCapsAndSections)
     window.addAndMakeVisible (sheet);
     show (sheet, window, table);
     EXPECT_TRUE (sheet.getTitle() == "Keyboard shortcuts");
-    EXPECT_EQ (sheet.getTooltip(), juce::String::fromUTF8 ("KEYBOARD SHORTCUTS \xe2\x80\x94 gesture and key guide; Esc or click outside closes"));
+    EXPECT_EQ (
+        sheet.getTooltip(),
+        juce::String::fromUTF8 ("KEYBOARD SHORTCUTS \xe2\x80\x94 gesture and key guide; Esc or click outside closes"));
 
     auto image = visualtest::makeImage (760, 560, palette::backdrop.brighter (0.3f));
     {
@@ -212,7 +232,8 @@ TEST (ShortcutSheetTest, PaintsThePanelKeyCapsAndSections)
     visualtest::savePng (image, "shortcut-sheet");
 
     // Backdrop dimmed with black at alpha 140; the panel lies on top of it.
-    const auto dimmed = palette::backdrop.brighter (0.3f).overlaidWith (juce::Colours::black.withAlpha ((juce::uint8) 140));
+    const auto dimmed = palette::backdrop.brighter (0.3f).overlaidWith (
+        juce::Colours::black.withAlpha ((juce::uint8) 140));
     EXPECT_TRUE (visualtest::near (image.getPixelAt (5, 5), dimmed, 2)) << visualtest::describe (image.getPixelAt (5, 5));
     const auto panel = sheet.panelBounds;
     EXPECT_TRUE (visualtest::near (image.getPixelAt (panel.getCentreX(), panel.getY() + 4),

@@ -13,14 +13,15 @@ TEST (SpinLock, SerialisesContendingThreads)
 
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
-        workers.emplace_back ([&]
-                              {
-                                  for (int i = 0; i < rounds; ++i)
-                                  {
-                                      const rarozed::ui::ScopedSpinLock lock (word);
-                                      counter = counter + 1;
-                                  }
-                              });
+        workers.emplace_back (
+            [&]
+            {
+                for (int i = 0; i < rounds; ++i)
+                {
+                    const rarozed::ui::ScopedSpinLock lock (word);
+                    counter = counter + 1;
+                }
+            });
     for (auto& w : workers)
         w.join();
 

@@ -7,7 +7,6 @@
 #include "ui-kit/ui/TooltipSupport.h"
 #include "ui-kit/ui/TooltipText.h"
 
-
 using rarozed::ui::layoutTooltipText;
 using rarozed::ui::TooltipSupport;
 namespace palette = rarozed::glass::palette;
@@ -59,7 +58,11 @@ TEST (TooltipTextTest, LabelBeforeTheDashIsBoldAndBright)
 
 TEST (TooltipTextTest, LabelsOutsideOneTo47CharactersAreAllGrey)
 {
-    struct Case { juce::String text; bool boldLabel; };
+    struct Case
+    {
+        juce::String text;
+        bool boldLabel;
+    };
     const Case cases[] = {
         { tip ("A", "one character"), true },
         { tip (juce::String::repeatedString ("X", 47), "longest label"), true },
@@ -98,10 +101,11 @@ TEST (TooltipBoundsTest, WrapsAt316AndAddsThePadding)
 TEST (TooltipBoundsTest, TextIsDrawnWithTheLineBreaksItWasMeasuredWith)
 {
     rarozed::ui::GlassTooltipLookAndFeel lnf;
-    for (const auto& text : { tip ("THRESHOLD", "Level above which the compressor starts to work"),
-                              tip ("RELEASE", "How fast the gain recovers after the level falls below the threshold again"),
-                              juce::String ("Plain help text without a label, long enough to need a second and a third line "
-                                            "when it is wrapped at the tooltip's width") })
+    for (const auto& text :
+         { tip ("THRESHOLD", "Level above which the compressor starts to work"),
+           tip ("RELEASE", "How fast the gain recovers after the level falls below the threshold again"),
+           juce::String ("Plain help text without a label, long enough to need a second and a third line "
+                         "when it is wrapped at the tooltip's width") })
     {
         const auto measured = layoutTooltipText (text, 316.0f);
         const auto bounds = lnf.getTooltipBounds (text, {}, { 0, 0, 1000, 640 });
@@ -121,14 +125,19 @@ TEST (TooltipBoundsTest, OpensAwayFromTheFarEdgesAndStaysInside)
     const auto size = lnf.getTooltipBounds (text, { 0, 0 }, { 0, 0, 1000, 640 });
     const int w = size.getWidth(), h = size.getHeight();
 
-    struct Case { juce::Point<int> mouse; juce::Rectangle<int> area; juce::Point<int> expected; };
+    struct Case
+    {
+        juce::Point<int> mouse;
+        juce::Rectangle<int> area;
+        juce::Point<int> expected;
+    };
     const Case cases[] = {
-        { { 100, 100 }, { 0, 0, 1000, 640 }, { 118, 122 } },                 // upper left: right of and below
-        { { 900, 100 }, { 0, 0, 1000, 640 }, { 900 - w - 12, 122 } },        // right half: to the left
-        { { 100, 600 }, { 0, 0, 1000, 640 }, { 118, 600 - h - 8 } },         // lower half: above
-        { { 500, 320 }, { 0, 0, 1000, 640 }, { 518, 342 } },                 // exactly the centre counts as left/upper
+        { { 100, 100 }, { 0, 0, 1000, 640 }, { 118, 122 } },          // upper left: right of and below
+        { { 900, 100 }, { 0, 0, 1000, 640 }, { 900 - w - 12, 122 } }, // right half: to the left
+        { { 100, 600 }, { 0, 0, 1000, 640 }, { 118, 600 - h - 8 } },  // lower half: above
+        { { 500, 320 }, { 0, 0, 1000, 640 }, { 518, 342 } },          // exactly the centre counts as left/upper
         { { 990, 630 }, { 0, 0, 1000, 640 }, { 990 - w - 12, 630 - h - 8 } },
-        { { 60, 5 }, { 0, 0, 100, 80 }, { 0, 27 } },                         // clamped into a small area
+        { { 60, 5 }, { 0, 0, 100, 80 }, { 0, 27 } }, // clamped into a small area
         { { 20, 70 }, { 10, 10, 100, 80 }, { 38, 70 - h - 8 } },
     };
     for (const auto& c : cases)

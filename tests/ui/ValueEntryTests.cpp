@@ -15,7 +15,11 @@ using namespace uitest;
 
 TEST (ParseFloatValue, AcceptsNumbersWithOrWithoutTheUnit)
 {
-    struct Case { const char* text; float value; };
+    struct Case
+    {
+        const char* text;
+        float value;
+    };
     for (const auto& c : { Case { "-12 dB", -12.0f }, Case { "-12dB", -12.0f }, Case { "-12 db", -12.0f },
                            Case { "  -12  ", -12.0f }, Case { "+3.5", 3.5f }, Case { "1e3", 1000.0f },
                            Case { ".5 DB", 0.5f }, Case { "3.4028234e38", 3.4028234e38f } })
@@ -88,8 +92,8 @@ protected:
     }
 
     RecordingProcessor processor;
-    std::unique_ptr<ParameterValueEntry> entry =
-        std::make_unique<ParameterValueEntry> (*processor.threshold, "Threshold", "THRESHOLD — level where it starts");
+    std::unique_ptr<ParameterValueEntry> entry = std::make_unique<ParameterValueEntry> (
+        *processor.threshold, "Threshold", "THRESHOLD — level where it starts");
     int gestureStarts = 0;
 };
 } // namespace
@@ -264,11 +268,17 @@ TEST_F (ValueEntry, WheelIsIgnoredWhileEditingOrWithAButtonHeld)
 TEST_F (ValueEntry, ArrowKeysStepThroughTheCoalescer)
 {
     using KP = juce::KeyPress;
-    struct Case { int key; int mods; bool consumed; float expected; };
+    struct Case
+    {
+        int key;
+        int mods;
+        bool consumed;
+        float expected;
+    };
     const Case cases[] = {
-        { KP::upKey, 0, true, -19.0f },         { KP::rightKey, 0, true, -18.0f },
+        { KP::upKey, 0, true, -19.0f },          { KP::rightKey, 0, true, -18.0f },
         { KP::downKey, shiftKey, true, -18.1f }, { KP::leftKey, 0, true, -19.0f },
-        { KP::upKey, ctrlKey, false, -19.0f },  { 'a', 0, false, -19.0f },
+        { KP::upKey, ctrlKey, false, -19.0f },   { 'a', 0, false, -19.0f },
     };
     for (const auto& c : cases)
     {
@@ -310,9 +320,15 @@ TEST_F (ValueEntry, OwnerDestroyingTheEntryFromGestureStartIsSafe)
 {
     using Action = std::function<void (ParameterValueEntry&)>;
     const Action actions[] = {
-        [] (ParameterValueEntry& e) { e.mouseDown (mouseEventOn (e, { 20, 20 }, leftButton)); },
-        [] (ParameterValueEntry& e) { e.mouseDown (mouseEventOn (e, { 20, 20 }, leftButton | ctrlKey)); },
-        [] (ParameterValueEntry& e) { e.mouseWheelMove (mouseEventOn (e, { 20, 20 }, 0, 1000), notch (0.42f)); },
+        [] (ParameterValueEntry& e) {
+            e.mouseDown (mouseEventOn (e, { 20, 20 }, leftButton));
+        },
+        [] (ParameterValueEntry& e) {
+            e.mouseDown (mouseEventOn (e, { 20, 20 }, leftButton | ctrlKey));
+        },
+        [] (ParameterValueEntry& e) {
+            e.mouseWheelMove (mouseEventOn (e, { 20, 20 }, 0, 1000), notch (0.42f));
+        },
         [] (ParameterValueEntry& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::upKey)); },
     };
     for (const auto& action : actions)
@@ -349,7 +365,11 @@ TEST_F (ValueEntry, DisablingClosesTheEditor)
 
 TEST_F (ValueEntry, ScaleIsClampedAndLaysOutTheEditor)
 {
-    struct Case { float asked; float used; };
+    struct Case
+    {
+        float asked;
+        float used;
+    };
     for (const auto& c : { Case { 0.5f, 0.75f }, Case { 3.0f, 2.5f }, Case { 1.3f, 1.3f } })
     {
         entry->setUiScale (c.asked);

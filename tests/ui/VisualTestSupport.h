@@ -41,11 +41,21 @@ inline bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
 inline juce::MouseEvent pressAt (juce::Component& c, juce::Point<float> p,
                                  juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
 {
-    return { juce::Desktop::getInstance().getMainMouseSource(), p, mods,
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &c, &c, juce::Time::getCurrentTime(), p,
-             juce::Time::getCurrentTime(), 1, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             p,
+             mods,
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &c,
+             &c,
+             juce::Time::getCurrentTime(),
+             p,
+             juce::Time::getCurrentTime(),
+             1,
+             false };
 }
 
 inline std::string describe (juce::Colour c)

@@ -87,10 +87,7 @@ protected:
     }
 
     // Starts a check and waits for its end; false when none started or it did not end in time.
-    bool runCheck()
-    {
-        return checker->startCheckIfDue() && waitUntilIdle();
-    }
+    bool runCheck() { return checker->startCheckIfDue() && waitUntilIdle(); }
 
     // Whether a check would start now, without starting one. Moves the clock to the given time.
     bool dueAt (juce::int64 steadyMs)
@@ -98,7 +95,8 @@ protected:
         steadyNow = steadyMs;
         auto calls = std::make_shared<std::atomic<int>> (0);
         auto saved = checker->fetchOverride;
-        checker->fetchOverride = [calls] (const juce::URL&, bool& outcome) {
+        checker->fetchOverride = [calls] (const juce::URL&, bool& outcome)
+        {
             ++*calls;
             outcome = false;
             return juce::String();

@@ -26,8 +26,7 @@ std::string paddedReply (size_t size, const std::string& version = "1.2.0")
 }
 
 class CheckerService : public CheckerFixture
-{
-};
+{ };
 } // namespace
 
 TEST_F (CheckerService, TheRequestIsSentAsTheServiceExpectsIt)
@@ -53,7 +52,8 @@ TEST_F (CheckerService, NewerSameAndOlderVersionsAreAllAnswers)
     int expectedChanges = 0;
     for (const auto& c : { Case { "1.2.0", 1 }, Case { "1.1.11", 0 }, Case { "1.1.9", -1 } })
     {
-        FakeUpdateService service ({ 200, std::string (R"({"latest":")") + c.latest + R"(","page":"https://vorovi.example/r"})" });
+        FakeUpdateService service (
+            { 200, std::string (R"({"latest":")") + c.latest + R"(","page":"https://vorovi.example/r"})" });
         pointAt (service.address());
         writeSetting ("updates.Do2v.checkedAt", "0");
         {
@@ -203,7 +203,8 @@ TEST_F (CheckerService, TheLastOwnerLeavingCancelsAndJoinsPromptly)
 TEST_F (CheckerService, RepliesWithAByteOrderMarkAreRead)
 {
     const std::string json = R"({"latest":"1.2.0","page":"https://vorovi.example/r"})";
-    const auto utf16 = [&json] (bool bigEndian) {
+    const auto utf16 = [&json] (bool bigEndian)
+    {
         std::string bytes = bigEndian ? std::string ("\xFE\xFF") : std::string ("\xFF\xFE");
         for (const char c : json)
         {

@@ -15,7 +15,8 @@ using namespace vorovi::updates::test;
 
 namespace
 {
-const char* const newerReply = R"({"latest":"1.2.0","page":"https://vorovi.example/r","download":{"win":"https://vorovi.example/d.exe"}})";
+const char* const newerReply =
+    R"({"latest":"1.2.0","page":"https://vorovi.example/r","download":{"win":"https://vorovi.example/d.exe"}})";
 
 // A replacement request that stalls until the test releases it and never heeds cancelling, as a
 // transport whose blocked read the system does not end. Its state is shared with the request, which
@@ -36,7 +37,8 @@ struct HeldReply
 
     Checker::FetchFunction fetch (juce::String body)
     {
-        return [held = state, body] (const juce::URL&, bool& outcome) {
+        return [held = state, body] (const juce::URL&, bool& outcome)
+        {
             ++held->calls;
             {
                 std::unique_lock lock (held->mutex);
@@ -80,7 +82,8 @@ class CheckerGates : public CheckerFixture
 protected:
     void answerWith (juce::String body, bool outcome = true)
     {
-        checker->fetchOverride = [this, body, outcome] (const juce::URL& address, bool& result) {
+        checker->fetchOverride = [this, body, outcome] (const juce::URL& address, bool& result)
+        {
             ++fetches;
             {
                 const std::lock_guard lock (addressMutex);
@@ -132,8 +135,10 @@ TEST_F (CheckerGates, SwitchedOffChecksNeverAskAndRecordNothing)
     };
     const Case cases[] = {
         { "environment set", [] (Checker&) { testsupport::setEnvironmentVariable ("VOROVI_NO_UPDATE_CHECK", "1"); } },
-        { "environment set but empty", [] (Checker&) { testsupport::setEnvironmentVariable ("VOROVI_NO_UPDATE_CHECK", ""); } },
-        { "environment set to zero", [] (Checker&) { testsupport::setEnvironmentVariable ("VOROVI_NO_UPDATE_CHECK", "0"); } },
+        { "environment set but empty",
+          [] (Checker&) { testsupport::setEnvironmentVariable ("VOROVI_NO_UPDATE_CHECK", ""); } },
+        { "environment set to zero",
+          [] (Checker&) { testsupport::setEnvironmentVariable ("VOROVI_NO_UPDATE_CHECK", "0"); } },
         { "setting off", [this] (Checker&) { writeSetting ("checkForUpdates", "0"); } },
         { "forced off", [] (Checker& c) { c.enabledOverride = 0; } },
     };
@@ -297,7 +302,8 @@ TEST_F (CheckerGates, TheCheckRunsOnItsOwnThreadAtTheLowestPriority)
         bool lowest = false;
     };
     auto seen = std::make_shared<Seen>();
-    checker->fetchOverride = [seen] (const juce::URL&, bool& outcome) {
+    checker->fetchOverride = [seen] (const juce::URL&, bool& outcome)
+    {
         seen->thread = std::this_thread::get_id();
         seen->lowest = testsupport::currentThreadHasLowestPriority();
         outcome = false;
@@ -320,9 +326,24 @@ TEST_F (CheckerGates, EveryKindOfBadAnswerIsAFailureThatKeepsTheOldOne)
         Checker::FetchFunction fetch;
     };
     const Case cases[] = {
-        { "outcome false", [] (const juce::URL&, bool& ok) { ok = false; return juce::String (newerReply); } },
-        { "empty body", [] (const juce::URL&, bool& ok) { ok = true; return juce::String(); } },
-        { "no version", [] (const juce::URL&, bool& ok) { ok = true; return juce::String (R"({"page":"https://x"})"); } },
+        { "outcome false",
+          [] (const juce::URL&, bool& ok)
+          {
+              ok = false;
+              return juce::String (newerReply);
+          } },
+        { "empty body",
+          [] (const juce::URL&, bool& ok)
+          {
+              ok = true;
+              return juce::String();
+          } },
+        { "no version",
+          [] (const juce::URL&, bool& ok)
+          {
+              ok = true;
+              return juce::String (R"({"page":"https://x"})");
+          } },
         { "throws", [] (const juce::URL&, bool&) -> juce::String { throw std::runtime_error ("no network"); } },
     };
     for (const auto& c : cases)

@@ -1,14 +1,14 @@
 #include "FakeUpdateService.h"
 
 #if defined(_WIN32)
- #include <winsock2.h>
- #include <ws2tcpip.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
 #else
- #include <arpa/inet.h>
- #include <netinet/in.h>
- #include <poll.h>
- #include <sys/socket.h>
- #include <unistd.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -26,53 +26,100 @@ constexpr int pollStepMs = 20;
 using socklen_t = int;
 constexpr int SHUT_WR = SD_SEND;
 
-SOCKET native (int fd) { return static_cast<SOCKET> (fd); }
+SOCKET native (int fd)
+{
+    return static_cast<SOCKET> (fd);
+}
 int newSocket()
 {
-    static const bool started = [] { WSADATA data; return ::WSAStartup (MAKEWORD (2, 2), &data) == 0; }();
+    static const bool started = []
+    {
+        WSADATA data;
+        return ::WSAStartup (MAKEWORD (2, 2), &data) == 0;
+    }();
     return started ? static_cast<int> (::socket (AF_INET, SOCK_STREAM, 0)) : -1;
 }
-int acceptConnection (int listener) { return static_cast<int> (::accept (native (listener), nullptr, nullptr)); }
-void closeSocket (int fd) { ::closesocket (native (fd)); }
+int acceptConnection (int listener)
+{
+    return static_cast<int> (::accept (native (listener), nullptr, nullptr));
+}
+void closeSocket (int fd)
+{
+    ::closesocket (native (fd));
+}
 int waitFor (int fd, short events, int timeoutMs)
 {
     WSAPOLLFD entry { native (fd), events, 0 };
     return ::WSAPoll (&entry, 1, timeoutMs);
 }
-long long receive (int fd, char* buffer, size_t size) { return ::recv (native (fd), buffer, static_cast<int> (size), 0); }
-long long sendSome (int fd, const char* data, size_t size) { return ::send (native (fd), data, static_cast<int> (size), 0); }
+long long receive (int fd, char* buffer, size_t size)
+{
+    return ::recv (native (fd), buffer, static_cast<int> (size), 0);
+}
+long long sendSome (int fd, const char* data, size_t size)
+{
+    return ::send (native (fd), data, static_cast<int> (size), 0);
+}
 int bindAndName (int fd, sockaddr_in& address, socklen_t& length)
 {
     if (::bind (native (fd), reinterpret_cast<sockaddr*> (&address), length) != 0)
         return -1;
     return ::getsockname (native (fd), reinterpret_cast<sockaddr*> (&address), &length);
 }
-int startListening (int fd) { return ::listen (native (fd), 8); }
-void shutdownWrites (int fd) { ::shutdown (native (fd), SHUT_WR); }
+int startListening (int fd)
+{
+    return ::listen (native (fd), 8);
+}
+void shutdownWrites (int fd)
+{
+    ::shutdown (native (fd), SHUT_WR);
+}
 #else
-int newSocket() { return ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
-int acceptConnection (int listener) { return ::accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC); }
-void closeSocket (int fd) { ::close (fd); }
+int newSocket()
+{
+    return ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
+int acceptConnection (int listener)
+{
+    return ::accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+void closeSocket (int fd)
+{
+    ::close (fd);
+}
 int waitFor (int fd, short events, int timeoutMs)
 {
     pollfd entry { fd, events, 0 };
     return ::poll (&entry, 1, timeoutMs);
 }
-long long receive (int fd, char* buffer, size_t size) { return ::recv (fd, buffer, size, 0); }
-long long sendSome (int fd, const char* data, size_t size) { return ::send (fd, data, size, MSG_NOSIGNAL); }
+long long receive (int fd, char* buffer, size_t size)
+{
+    return ::recv (fd, buffer, size, 0);
+}
+long long sendSome (int fd, const char* data, size_t size)
+{
+    return ::send (fd, data, size, MSG_NOSIGNAL);
+}
 int bindAndName (int fd, sockaddr_in& address, socklen_t& length)
 {
     if (::bind (fd, reinterpret_cast<sockaddr*> (&address), length) != 0)
         return -1;
     return ::getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length);
 }
-int startListening (int fd) { return ::listen (fd, 8); }
-void shutdownWrites (int fd) { ::shutdown (fd, SHUT_WR); }
+int startListening (int fd)
+{
+    return ::listen (fd, 8);
+}
+void shutdownWrites (int fd)
+{
+    ::shutdown (fd, SHUT_WR);
+}
 #endif
 
 std::string lowerCase (std::string text)
 {
-    std::transform (text.begin(), text.end(), text.begin(), [] (unsigned char c) { return static_cast<char> (std::tolower (c)); });
+    std::transform (text.begin(), text.end(), text.begin(),
+                    [] (unsigned char c) { return static_cast<char> (std::tolower (c)); });
     return text;
 }
 
@@ -258,8 +305,8 @@ void FakeUpdateService::handle (int connection)
     }
 
     const auto replyHead = "HTTP/1.1 " + std::to_string (reply.status) + " " + reasonFor (reply.status)
-                    + "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string (reply.body.size())
-                    + "\r\nConnection: close\r\n\r\n";
+                           + "\r\nContent-Type: application/json\r\nContent-Length: "
+                           + std::to_string (reply.body.size()) + "\r\nConnection: close\r\n\r\n";
     if (reply.stallAfterBodyBytes >= 0)
     {
         if (sendAll (connection, replyHead + reply.body.substr (0, static_cast<size_t> (reply.stallAfterBodyBytes))))

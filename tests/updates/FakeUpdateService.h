@@ -27,9 +27,9 @@ struct Reply
 {
     int status = 200;
     std::string body;
-    int redirects = 0;   // answer this many requests with a redirect to the next hop first
-    int delayMs = 0;     // wait before answering
-    bool stall = false;  // read the request, then never answer (until the client or the test leaves)
+    int redirects = 0;            // answer this many requests with a redirect to the next hop first
+    int delayMs = 0;              // wait before answering
+    bool stall = false;           // read the request, then never answer (until the client or the test leaves)
     int stallAfterBodyBytes = -1; // when 0 or more: send the head and that much body, then stall
 };
 

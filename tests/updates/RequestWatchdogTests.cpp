@@ -79,17 +79,19 @@ TEST (RequestWatchdog, StoppingFromTheActionIsRefused)
 {
     RequestWatchdog watchdog;
     std::atomic<int> refusals { 0 };
-    watchdog.start (0, [&] {
-        try
-        {
-            watchdog.stop();
-        }
-        catch (const std::system_error& e)
-        {
-            if (e.code() == std::errc::resource_deadlock_would_occur)
-                ++refusals;
-        }
-    });
+    watchdog.start (0,
+                    [&]
+                    {
+                        try
+                        {
+                            watchdog.stop();
+                        }
+                        catch (const std::system_error& e)
+                        {
+                            if (e.code() == std::errc::resource_deadlock_would_occur)
+                                ++refusals;
+                        }
+                    });
     ASSERT_TRUE (reaches (refusals, 1));
     watchdog.stop();
 }

@@ -76,8 +76,7 @@ juce::Colour ColourTween::getCurrent() const
     if (hue >= 1.0f)
         hue -= 1.0f;
 
-    return juce::Colour::fromHSV (hue,
-                                  startSaturation + (targetSaturation - startSaturation) * k,
+    return juce::Colour::fromHSV (hue, startSaturation + (targetSaturation - startSaturation) * k,
                                   startBrightness + (targetBrightness - startBrightness) * k,
                                   startAlpha + (targetAlpha - startAlpha) * k);
 }

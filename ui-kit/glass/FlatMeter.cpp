@@ -14,11 +14,13 @@ namespace
 constexpr int holdLengthFrames = 24;
 constexpr float holdFallDbPerFrame = 0.7f;
 
-float nonNegative (float v) { return std::max (0.0f, v); }
+float nonNegative (float v)
+{
+    return std::max (0.0f, v);
+}
 } // namespace
 
-FlatMeter::FlatMeter (const juce::String& meterName)
-    : name (meterName), colour (palette::meterCyan)
+FlatMeter::FlatMeter (const juce::String& meterName) : name (meterName), colour (palette::meterCyan)
 {
     setAccessibleText (*this, name + " level meter", "Peak and RMS level in dB");
 }
@@ -102,7 +104,8 @@ void FlatMeter::paint (juce::Graphics& g)
     const auto ch = std::min (height, 16.0f);
     g.setColour (juce::Colour (palette::textMuted));
     g.setFont (kitFontKerned (9.5f, 0.12f, true));
-    g.drawText (name, juce::Rectangle<float> (2.0f, 0.0f, nonNegative (width - 4.0f), ch), juce::Justification::centred, true);
+    g.drawText (name, juce::Rectangle<float> (2.0f, 0.0f, nonNegative (width - 4.0f), ch), juce::Justification::centred,
+                true);
 
     const auto rest = nonNegative (height - ch);
     const auto vh = std::min (rest, 14.0f);
@@ -147,9 +150,10 @@ void FlatMeter::drawBar (juce::Graphics& g, juce::Rectangle<float> area, float l
         return;
 
     // The gradient spans the whole bar, so a low level shows only the deep foot colour.
-    g.setGradientFill (juce::ColourGradient (colour.withAlpha (isPeak ? 1.0f : 0.55f), area.getX(), area.getY(),
-                                             juce::Colour (palette::meterDeep).withAlpha ((juce::uint8) (isPeak ? 255 : 166)),
-                                             area.getX(), area.getBottom(), false));
+    g.setGradientFill (
+        juce::ColourGradient (colour.withAlpha (isPeak ? 1.0f : 0.55f), area.getX(), area.getY(),
+                              juce::Colour (palette::meterDeep).withAlpha ((juce::uint8) (isPeak ? 255 : 166)),
+                              area.getX(), area.getBottom(), false));
     g.fillRoundedRectangle ({ area.getX() + 1.0f, y, nonNegative (area.getWidth() - 2.0f), fillHeight }, 2.0f);
 }
 } // namespace rarozed::glass

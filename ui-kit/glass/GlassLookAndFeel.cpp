@@ -21,7 +21,8 @@ class DisabledLayer
 {
 public:
     DisabledLayer (juce::Graphics& graphics, const juce::Component& component)
-        : g (graphics), active (! component.isEnabled())
+        : g (graphics),
+          active (! component.isEnabled())
     {
         if (active)
             g.beginTransparencyLayer (0.38f);
@@ -316,7 +317,8 @@ void GlassLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wi
 {
     if (style != juce::Slider::LinearHorizontal && style != juce::Slider::LinearVertical)
     {
-        juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+        juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                                slider);
         return;
     }
 
@@ -338,28 +340,31 @@ void GlassLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wi
     g.fillRect (horizontal ? rect (tx + 1.5f, ty + th + 0.4f, tw - 3.0f, 1.0f)
                            : rect (tx + tw + 0.4f, ty + 1.5f, 1.0f, th - 3.0f));
 
-    const auto p = horizontal ? std::clamp (sliderPos, tx, track.getRight()) : std::clamp (sliderPos, ty, track.getBottom());
+    const auto p = horizontal ? std::clamp (sliderPos, tx, track.getRight())
+                              : std::clamp (sliderPos, ty, track.getBottom());
     const auto fill = horizontal ? rect (tx, ty, p - tx, th) : rect (tx, p, tw, track.getBottom() - p);
     if ((horizontal ? fill.getWidth() : fill.getHeight()) > 1.0f)
     {
         g.setColour (accent.withAlpha ((juce::uint8) 51));
         g.fillRoundedRectangle (fill.expanded (2.0f), 4.5f);
-        g.setGradientFill (juce::ColourGradient (accent, fill.getBottomLeft(), secondaryAccent, fill.getTopRight(), false));
+        g.setGradientFill (
+            juce::ColourGradient (accent, fill.getBottomLeft(), secondaryAccent, fill.getTopRight(), false));
         g.fillRoundedRectangle (fill, 2.5f);
     }
 
     const auto cross = horizontal ? bounds.getHeight() : bounds.getWidth();
     const auto side = std::clamp (static_cast<int> (cross) - 4, 12, 20);
     const auto scale = physicalScale (g);
-    const auto centre = horizontal ? juce::Point<float> (p, track.getCentreY()) : juce::Point<float> (track.getCentreX(), p);
+    const auto centre = horizontal ? juce::Point<float> (p, track.getCentreY())
+                                   : juce::Point<float> (track.getCentreX(), p);
     drawSpriteCentred (g, getGlowSprite (side, scale), centre.x, centre.y, scale);
 
     if (slider.hasKeyboardFocus (true))
     {
         g.setColour (juce::Colour (palette::textBright).withAlpha ((juce::uint8) 166));
-        g.drawRoundedRectangle (rect (bounds.getX() + 1.0f, bounds.getY() + 1.0f, bounds.getWidth() - 2.0f,
-                                      bounds.getHeight() - 2.0f),
-                                4.0f, 1.2f);
+        g.drawRoundedRectangle (
+            rect (bounds.getX() + 1.0f, bounds.getY() + 1.0f, bounds.getWidth() - 2.0f, bounds.getHeight() - 2.0f),
+            4.0f, 1.2f);
     }
 
     const auto half = 0.21f * static_cast<float> (side);
@@ -469,7 +474,10 @@ juce::Image GlassLookAndFeel::renderGlowSprite (int size, float scale, juce::Col
     // Accent-tinted rim glow at the top.
     const auto glow = juce::Colour::fromHSV (key.getHue(), key.getSaturation() * 0.16f,
                                              std::clamp (0.55f + 0.4f * key.getBrightness(), 0.0f, 1.0f), 1.0f);
-    struct Arc { float halfAngle, width, alpha; };
+    struct Arc
+    {
+        float halfAngle, width, alpha;
+    };
     for (const auto& glowArc : { Arc { 1.45f, 1.6f, 0.12f }, Arc { 1.15f, 1.3f, 0.3f }, Arc { 0.8f, 1.0f, 0.6f } })
     {
         g.setColour (glow.withAlpha (glowArc.alpha));

@@ -57,9 +57,7 @@ void drawGrain (juce::Graphics& g, juce::Rectangle<float> area, float opacity)
     const auto tile = makeGrainTile();
     juce::Graphics::ScopedSaveState state (g);
     // Anchored at whole pixels so a fractional position never moves the grain.
-    g.setTiledImageFill (tile,
-                         static_cast<int> (std::floor (area.getX())),
-                         static_cast<int> (std::floor (area.getY())),
+    g.setTiledImageFill (tile, static_cast<int> (std::floor (area.getX())), static_cast<int> (std::floor (area.getY())),
                          std::min (opacity, 0.012f));
     g.fillRect (area);
 }

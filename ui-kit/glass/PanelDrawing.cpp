@@ -8,9 +8,18 @@ namespace rarozed::glass
 {
 namespace
 {
-juce::Colour black (juce::uint8 alpha) { return juce::Colour (palette::black).withAlpha (alpha); }
-juce::Colour white (juce::uint8 alpha) { return juce::Colour (palette::white).withAlpha (alpha); }
-juce::Colour white (float alpha) { return juce::Colour (palette::white).withAlpha (alpha); }
+juce::Colour black (juce::uint8 alpha)
+{
+    return juce::Colour (palette::black).withAlpha (alpha);
+}
+juce::Colour white (juce::uint8 alpha)
+{
+    return juce::Colour (palette::white).withAlpha (alpha);
+}
+juce::Colour white (float alpha)
+{
+    return juce::Colour (palette::white).withAlpha (alpha);
+}
 
 juce::Path roundedPath (juce::Rectangle<float> area, float radius)
 {
@@ -47,7 +56,8 @@ void drawPanelFill (juce::Graphics& g, juce::Rectangle<float> area, float corner
     }
 
     const auto top = pressed ? panel.darker (0.1f)
-                             : (highlighted ? juce::Colour (palette::panelHigh).brighter (0.07f) : juce::Colour (palette::panelHigh));
+                             : (highlighted ? juce::Colour (palette::panelHigh).brighter (0.07f)
+                                            : juce::Colour (palette::panelHigh));
     const auto bottom = pressed ? panel.darker (0.02f) : panel.darker (0.1f);
     g.setGradientFill (bandGradient (area, top, bottom));
     g.fillPath (path);
@@ -121,7 +131,8 @@ void drawRaisedPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colo
         {
             const auto shadowBand = rect (x, y, w, 0.48f * h);
             const auto shade = base.darker (0.62f);
-            auto inner = bandGradient (shadowBand, shade.withAlpha ((juce::uint8) 107), shade.withAlpha ((juce::uint8) 0));
+            auto inner = bandGradient (shadowBand, shade.withAlpha ((juce::uint8) 107),
+                                       shade.withAlpha ((juce::uint8) 0));
             inner.addColour (0.45, shade.withAlpha ((juce::uint8) 41));
             g.setGradientFill (inner);
             g.fillRect (shadowBand);

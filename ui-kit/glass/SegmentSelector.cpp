@@ -26,8 +26,8 @@ SegmentSelector::SegmentSelector (juce::RangedAudioParameter& parameter, const j
       vertical (isVertical),
       caption (captionText)
 {
-    attachment = std::make_unique<juce::ParameterAttachment> (parameter, [this] (float value) { onParameterChanged (value); },
-                                                              nullptr);
+    attachment = std::make_unique<juce::ParameterAttachment> (
+        parameter, [this] (float value) { onParameterChanged (value); }, nullptr);
     setAccessibleText (*this, caption.isEmpty() ? juce::String ("Selector") : caption, labels.joinIntoString (", "));
     setWantsKeyboardFocus (true);
     attachment->sendInitialUpdate();
@@ -158,7 +158,8 @@ void SegmentSelector::paint (juce::Graphics& g)
     {
         g.setColour (juce::Colour (palette::textMuted));
         g.setFont (kitFontKerned (9.5f, 0.12f, true));
-        g.drawText (caption, juce::Rectangle<float> (0.0f, 0.0f, width, std::min (static_cast<float> (getHeight()), captionHeight)),
+        g.drawText (caption,
+                    juce::Rectangle<float> (0.0f, 0.0f, width, std::min (static_cast<float> (getHeight()), captionHeight)),
                     juce::Justification::centred, true);
     }
 
@@ -173,20 +174,24 @@ void SegmentSelector::paint (juce::Graphics& g)
         const auto black = juce::Colour (palette::black);
         const juce::Rectangle<float> band (0.0f, geo.bodyTop, width, 0.4f * geo.bodyHeight);
         g.setGradientFill (juce::ColourGradient (black.withAlpha ((juce::uint8) 71), band.getCentreX(), band.getY(),
-                                                 black.withAlpha ((juce::uint8) 0), band.getCentreX(), band.getBottom(), false));
+                                                 black.withAlpha ((juce::uint8) 0), band.getCentreX(), band.getBottom(),
+                                                 false));
         g.fillRect (band);
         g.setColour (juce::Colour (palette::white).withAlpha ((juce::uint8) 11));
-        g.fillRect (juce::Rectangle<float> (2.0f, geo.bodyTop + geo.bodyHeight - 1.2f, std::max (0.0f, width - 4.0f), 1.0f));
+        g.fillRect (
+            juce::Rectangle<float> (2.0f, geo.bodyTop + geo.bodyHeight - 1.2f, std::max (0.0f, width - 4.0f), 1.0f));
     }
 
     g.setColour (juce::Colour (palette::edge).withAlpha ((juce::uint8) 230));
-    g.drawRoundedRectangle ({ 0.5f, geo.bodyTop + 0.5f, std::max (0.0f, width - 1.0f), std::max (0.0f, geo.bodyHeight - 1.0f) },
-                            geo.corner, 1.0f);
+    g.drawRoundedRectangle (
+        { 0.5f, geo.bodyTop + 0.5f, std::max (0.0f, width - 1.0f), std::max (0.0f, geo.bodyHeight - 1.0f) }, geo.corner,
+        1.0f);
 
     if (hasKeyboardFocus (false))
     {
         g.setColour (accent.withAlpha ((juce::uint8) 166));
-        g.drawRoundedRectangle ({ -1.4f, geo.bodyTop - 1.4f, width + 2.8f, geo.bodyHeight + 2.8f }, geo.corner + 1.4f, 1.2f);
+        g.drawRoundedRectangle ({ -1.4f, geo.bodyTop - 1.4f, width + 2.8f, geo.bodyHeight + 2.8f }, geo.corner + 1.4f,
+                                1.2f);
     }
 
     const auto segmentWidth = width / geo.n;
@@ -195,7 +200,8 @@ void SegmentSelector::paint (juce::Graphics& g)
                           ? juce::Rectangle<float> (2.5f, geo.bodyTop + highlightPosition * segmentHeight + 2.5f,
                                                     std::max (0.0f, width - 5.0f), std::max (0.0f, segmentHeight - 5.0f))
                           : juce::Rectangle<float> (highlightPosition * segmentWidth + 2.5f, geo.bodyTop + 2.5f,
-                                                    std::max (0.0f, segmentWidth - 5.0f), std::max (0.0f, geo.bodyHeight - 5.0f));
+                                                    std::max (0.0f, segmentWidth - 5.0f),
+                                                    std::max (0.0f, geo.bodyHeight - 5.0f));
     drawRaisedPanel (g, pill, accent, accentLight, pill.getHeight() / 2.0f, false);
 
     // Label colours follow the selection itself, not the gliding pill.
@@ -203,9 +209,10 @@ void SegmentSelector::paint (juce::Graphics& g)
     for (int i = 0; i < labels.size(); ++i)
     {
         const auto fi = static_cast<float> (i);
-        const auto segment = vertical ? juce::Rectangle<float> (0.0f, geo.bodyTop + fi * segmentHeight, width, segmentHeight)
-                                      : juce::Rectangle<float> (fi * segmentWidth, geo.bodyTop, segmentWidth, geo.bodyHeight);
-        const auto colour = i == selectedIndex   ? palette::ink
+        const auto segment = vertical
+                                 ? juce::Rectangle<float> (0.0f, geo.bodyTop + fi * segmentHeight, width, segmentHeight)
+                                 : juce::Rectangle<float> (fi * segmentWidth, geo.bodyTop, segmentWidth, geo.bodyHeight);
+        const auto colour = i == selectedIndex  ? palette::ink
                             : i == hoveredIndex ? palette::textBright
                                                 : palette::textMuted;
         g.setColour (juce::Colour (colour));

@@ -78,8 +78,7 @@ double stepProportion (double proportion, int direction, const FeelSettings& fee
     return std::clamp (stepGridIndex (proportion / step, direction) * step, 0.0, 1.0);
 }
 
-double stepToNextLegalValue (double value, int direction, const FeelSettings& feel, bool fine,
-                             const LegalValues& legal)
+double stepToNextLegalValue (double value, int direction, const FeelSettings& feel, bool fine, const LegalValues& legal)
 {
     const auto snap = [&legal] (double v) { return legal.snap != nullptr ? legal.snap (v) : v; };
     const bool proportional = feel.gridKind == 0;

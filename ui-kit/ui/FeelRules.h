@@ -9,14 +9,14 @@ namespace rarozed::ui
 // How one control reacts to drags, the wheel and the arrow keys. The editor builds one per control.
 struct FeelSettings
 {
-    int gridKind = 0;              // 0 proportional (fraction of travel), 1 linear (value units), 2 ratio (factor)
-    double coarseStep = 0.05;      // wheel / arrow step without SHIFT
-    double fineStep = 0.01;        // the same with SHIFT
-    double gridOrigin = 0.0;       // linear: value of line 0; ratio: reference value (<= 0 means 1)
-    double fineDragFactor = 0.1;   // mouse movement scale during a fine drag
-    double detentInterval = 0.0;   // drag detent spacing in value units; <= 0 switches detents off
-    double detentTolerance = 0.15; // snap distance around each detent
-    double detentDefault = 0.0;    // a value that attracts from further away
+    int gridKind = 0;                 // 0 proportional (fraction of travel), 1 linear (value units), 2 ratio (factor)
+    double coarseStep = 0.05;         // wheel / arrow step without SHIFT
+    double fineStep = 0.01;           // the same with SHIFT
+    double gridOrigin = 0.0;          // linear: value of line 0; ratio: reference value (<= 0 means 1)
+    double fineDragFactor = 0.1;      // mouse movement scale during a fine drag
+    double detentInterval = 0.0;      // drag detent spacing in value units; <= 0 switches detents off
+    double detentTolerance = 0.15;    // snap distance around each detent
+    double detentDefault = 0.0;       // a value that attracts from further away
     double detentDefaultWindow = 0.0; // its reach; <= 0 switches it off
     bool resetOnDoubleClick = true;
     double resetValue = 0.0;
@@ -72,6 +72,5 @@ struct LegalValues
 // Where the grid line snaps back onto the current value (a grid finer than the interval, or a value
 // that the interval holds just off its line), the step goes on to the next line until the held value
 // moves, so a step never stalls before the end of the range. Otherwise it is exactly one grid step.
-double stepToNextLegalValue (double value, int direction, const FeelSettings& feel, bool fine,
-                             const LegalValues& legal);
+double stepToNextLegalValue (double value, int direction, const FeelSettings& feel, bool fine, const LegalValues& legal);
 } // namespace rarozed::ui

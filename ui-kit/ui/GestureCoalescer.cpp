@@ -67,7 +67,8 @@ public:
         LegalValues legal;
         legal.start = range.start;
         legal.end = range.end;
-        legal.snap = [&range] (double v) { return static_cast<double> (range.snapToLegalValue (static_cast<float> (v))); };
+        legal.snap = [&range] (double v)
+        { return static_cast<double> (range.snapToLegalValue (static_cast<float> (v))); };
         legal.valueToProportion = [&range] (double v)
         { return static_cast<double> (range.convertTo0to1 (range.snapToLegalValue (static_cast<float> (v)))); };
         legal.proportionToValue = [&range] (double p)
@@ -119,7 +120,7 @@ private:
             startTimer (60);
     }
 
-    template <typename Call>
+    template<typename Call>
     void callParameter (Call&& call)
     {
         ++callbackDepth;
@@ -158,7 +159,7 @@ private:
     std::uint32_t lastActivityMs = 0;
 };
 
-GestureCoalescer::GestureCoalescer() : state (std::make_shared<State>()) {}
+GestureCoalescer::GestureCoalescer() : state (std::make_shared<State>()) { }
 
 void GestureCoalescer::setTarget (juce::RangedAudioParameter* parameter)
 {

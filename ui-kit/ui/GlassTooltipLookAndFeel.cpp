@@ -34,10 +34,9 @@ void GlassTooltipLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String
     juce::Path panel;
     panel.addRoundedRectangle (r, 7.0f);
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (palette::panelLow).brighter (0.05f).withAlpha ((juce::uint8) 0xfb),
-                                             r.getCentreX(), 0.5f,
-                                             juce::Colour (palette::ink).withAlpha ((juce::uint8) 0xfb),
-                                             r.getCentreX(), r.getHeight() + 0.5f, false));
+    g.setGradientFill (juce::ColourGradient (
+        juce::Colour (palette::panelLow).brighter (0.05f).withAlpha ((juce::uint8) 0xfb), r.getCentreX(), 0.5f,
+        juce::Colour (palette::ink).withAlpha ((juce::uint8) 0xfb), r.getCentreX(), r.getHeight() + 0.5f, false));
     g.fillPath (panel);
 
     {

@@ -2,8 +2,7 @@
 
 namespace rarozed::ui
 {
-GlassTooltipWindow::GlassTooltipWindow (juce::Component* parent, int delayMs)
-    : juce::TooltipWindow (parent, delayMs)
+GlassTooltipWindow::GlassTooltipWindow (juce::Component* parent, int delayMs) : juce::TooltipWindow (parent, delayMs)
 {
     setOpaque (false);
     setLookAndFeel (&lookAndFeel);

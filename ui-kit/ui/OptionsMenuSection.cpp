@@ -11,22 +11,24 @@ void TooltipSupport::addOptionsItems (juce::PopupMenu& menu)
     auto* support = this;
 
     // The state when the item is picked decides, so two open menus never fight over the window.
-    menu.addItem ("Show tooltips", true, tooltipWindow != nullptr, [support, safeOwner]
-    {
-        if (safeOwner == nullptr)
-            return;
-        const bool on = support->tooltipWindow == nullptr;
-        writeSettingFlag (support->settings, showTooltipsKey, on);
-        support->setTooltipsEnabled (on);
-    });
+    menu.addItem ("Show tooltips", true, tooltipWindow != nullptr,
+                  [support, safeOwner]
+                  {
+                      if (safeOwner == nullptr)
+                          return;
+                      const bool on = support->tooltipWindow == nullptr;
+                      writeSettingFlag (support->settings, showTooltipsKey, on);
+                      support->setTooltipsEnabled (on);
+                  });
 
     const bool checking = readSettingFlag (settings, checkForUpdatesKey);
-    menu.addItem ("Check for updates", true, checking, [support, safeOwner, checking]
-    {
-        if (safeOwner == nullptr)
-            return;
-        writeSettingFlag (support->settings, checkForUpdatesKey, ! checking);
-    });
+    menu.addItem ("Check for updates", true, checking,
+                  [support, safeOwner, checking]
+                  {
+                      if (safeOwner == nullptr)
+                          return;
+                      writeSettingFlag (support->settings, checkForUpdatesKey, ! checking);
+                  });
 }
 
 void TooltipSupport::addShortcutsItem (juce::PopupMenu& menu, std::function<void()> action)

@@ -34,11 +34,12 @@ void setParameterAsGesture (juce::RangedAudioParameter& parameter, float plainVa
 ParameterValueEntry::ParameterValueEntry (juce::RangedAudioParameter& p, const juce::String& name,
                                           const juce::String& tooltip)
     : parameter (p),
-      formatValue ([&p] (float value)
-                   {
-                       const auto& range = p.getNormalisableRange();
-                       return p.getText (range.convertTo0to1 (range.snapToLegalValue (value)), 64);
-                   }),
+      formatValue (
+          [&p] (float value)
+          {
+              const auto& range = p.getNormalisableRange();
+              return p.getText (range.convertTo0to1 (range.snapToLegalValue (value)), 64);
+          }),
       parseValue ([] (const juce::String& text) { return parseFloatValue (text, {}); }),
       attachment (p,
                   [this] (float value)
@@ -298,9 +299,15 @@ bool ParameterValueEntry::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-void ParameterValueEntry::mouseEnter (const juce::MouseEvent&) { repaint(); }
+void ParameterValueEntry::mouseEnter (const juce::MouseEvent&)
+{
+    repaint();
+}
 
-void ParameterValueEntry::focusGained (FocusChangeType) { repaint(); }
+void ParameterValueEntry::focusGained (FocusChangeType)
+{
+    repaint();
+}
 
 void ParameterValueEntry::mouseExit (const juce::MouseEvent&)
 {

@@ -21,9 +21,18 @@ constexpr int headerHeight = 24;
 constexpr int headerSpace = 10;
 constexpr int scrollBarThickness = 8;
 
-juce::Font plainFont() { return kitFont (11.5f, false); }
-juce::Font keyCapFont() { return kitFontKerned (9.5f, 0.08f, true); }
-juce::Font descriptionFont() { return kitFont (13.0f, false); }
+juce::Font plainFont()
+{
+    return kitFont (11.5f, false);
+}
+juce::Font keyCapFont()
+{
+    return kitFontKerned (9.5f, 0.08f, true);
+}
+juce::Font descriptionFont()
+{
+    return kitFont (13.0f, false);
+}
 
 float tokenWidth (const juce::String& token)
 {
@@ -32,7 +41,10 @@ float tokenWidth (const juce::String& token)
     return plainFont().getStringWidthFloat (token);
 }
 
-float nonNegative (float v) { return std::max (0.0f, v); }
+float nonNegative (float v)
+{
+    return std::max (0.0f, v);
+}
 } // namespace
 
 juce::StringArray ShortcutSheet::splitLabel (const juce::String& label)
@@ -112,7 +124,8 @@ int ShortcutSheet::ListComponent::getRowHeight (const ShortcutTable::Entry& entr
     if (n == 0)
         return rowHeight;
     const auto lastBaseline = glyphs.getGlyph (n - 1).getBaselineY();
-    const auto extraLines = juce::roundToInt ((lastBaseline - glyphs.getGlyph (0).getBaselineY()) / static_cast<float> (wrappedLineHeight));
+    const auto extraLines = juce::roundToInt ((lastBaseline - glyphs.getGlyph (0).getBaselineY())
+                                              / static_cast<float> (wrappedLineHeight));
     return rowHeight + std::max (0, extraLines) * wrappedLineHeight;
 }
 
@@ -171,7 +184,8 @@ void ShortcutSheet::ListComponent::paint (juce::Graphics& g)
                 const auto tw = font.getStringWidthFloat (token);
                 g.setColour (juce::Colour (palette::textMuted));
                 g.setFont (font);
-                g.drawText (token, juce::Rectangle<float> (x, y, tw + 2.0f, row), juce::Justification::centredLeft, false);
+                g.drawText (token, juce::Rectangle<float> (x, y, tw + 2.0f, row), juce::Justification::centredLeft,
+                            false);
                 x += tw + 4.0f;
             }
         }
@@ -187,7 +201,8 @@ ShortcutSheet::ShortcutSheet()
 {
     rarozed::glass::setAccessibleText (*this, "Keyboard shortcuts", "The plugin's shortcut and gesture guide");
     setWantsKeyboardFocus (true);
-    setTooltip (juce::String::fromUTF8 ("KEYBOARD SHORTCUTS \xe2\x80\x94 gesture and key guide; Esc or click outside closes"));
+    setTooltip (
+        juce::String::fromUTF8 ("KEYBOARD SHORTCUTS \xe2\x80\x94 gesture and key guide; Esc or click outside closes"));
 
     viewport.setViewedComponent (&list, false);
     viewport.setScrollBarsShown (true, false);
@@ -256,17 +271,17 @@ void ShortcutSheet::paint (juce::Graphics& g)
     path.addRoundedRectangle (panel, 10.0f);
     juce::DropShadow (juce::Colour (palette::black).withAlpha ((juce::uint8) 128), 22, { 0, 8 }).drawForPath (g, path);
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (palette::panelLow).brighter (0.05f).withAlpha ((juce::uint8) 251),
-                                             panel.getCentreX(), panel.getY(),
-                                             juce::Colour (palette::ink).withAlpha ((juce::uint8) 251),
-                                             panel.getCentreX(), panel.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (
+        juce::Colour (palette::panelLow).brighter (0.05f).withAlpha ((juce::uint8) 251), panel.getCentreX(), panel.getY(),
+        juce::Colour (palette::ink).withAlpha ((juce::uint8) 251), panel.getCentreX(), panel.getBottom(), false));
     g.fillPath (path);
 
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (path);
         g.setColour (juce::Colour (palette::textBright).withAlpha ((juce::uint8) 14));
-        g.fillRect (juce::Rectangle<float> (panel.getX() + 6.0f, panel.getY() + 0.8f, nonNegative (panel.getWidth() - 12.0f), 1.0f));
+        g.fillRect (juce::Rectangle<float> (panel.getX() + 6.0f, panel.getY() + 0.8f,
+                                            nonNegative (panel.getWidth() - 12.0f), 1.0f));
     }
 
     g.setColour (juce::Colour (palette::edge));
@@ -275,13 +290,17 @@ void ShortcutSheet::paint (juce::Graphics& g)
     const auto x = panel.getX(), y = panel.getY(), pw = panel.getWidth(), ph = panel.getHeight();
     g.setColour (juce::Colour (palette::textMuted));
     g.setFont (kitFontKerned (11.0f, 0.22f, true));
-    g.drawText ("KEYBOARD SHORTCUTS", juce::Rectangle<float> (x + 22.0f, y + 14.0f, nonNegative (pw - 44.0f), nonNegative (std::min (ph, 40.0f) - 14.0f)),
+    g.drawText ("KEYBOARD SHORTCUTS",
+                juce::Rectangle<float> (x + 22.0f, y + 14.0f, nonNegative (pw - 44.0f),
+                                        nonNegative (std::min (ph, 40.0f) - 14.0f)),
                 juce::Justification::centredLeft, true);
 
     const auto footer = std::min (ph, 32.0f);
     g.setColour (juce::Colour (palette::textFaint));
     g.setFont (kitFontKerned (9.5f, 0.1f, true));
-    g.drawText ("ESC OR CLICK OUTSIDE TO CLOSE", juce::Rectangle<float> (x + 22.0f, y + ph - footer, nonNegative (pw - 44.0f), nonNegative (footer - 14.0f)),
-                juce::Justification::centredLeft, true);
+    g.drawText (
+        "ESC OR CLICK OUTSIDE TO CLOSE",
+        juce::Rectangle<float> (x + 22.0f, y + ph - footer, nonNegative (pw - 44.0f), nonNegative (footer - 14.0f)),
+        juce::Justification::centredLeft, true);
 }
 } // namespace rarozed::ui

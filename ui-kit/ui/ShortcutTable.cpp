@@ -9,7 +9,11 @@ namespace
 // The one word a key is shown with, without its modifiers.
 juce::String getKeyWord (const juce::KeyPress& key)
 {
-    struct Named { int code; const char* word; };
+    struct Named
+    {
+        int code;
+        const char* word;
+    };
     static const Named namedKeys[] = {
         { juce::KeyPress::backspaceKey, "DELETE" }, { juce::KeyPress::deleteKey, "DELETE" },
         { juce::KeyPress::tabKey, "TAB" },          { juce::KeyPress::returnKey, "ENTER" },

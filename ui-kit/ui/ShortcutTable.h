@@ -25,8 +25,8 @@ public:
     juce::String currentSection;
     std::vector<Entry> entries;
 
-    void addRow (const juce::Array<juce::KeyPress>& keys, const juce::String& label,
-                 const juce::String& description, std::function<void()> action);
+    void addRow (const juce::Array<juce::KeyPress>& keys, const juce::String& label, const juce::String& description,
+                 std::function<void()> action);
 
     // A row for one key, labelled with the key's words (such as "CTRL SHIFT Z").
     void addKey (const juce::KeyPress& key, const juce::String& description, std::function<void()> action);

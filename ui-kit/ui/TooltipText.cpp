@@ -20,7 +20,8 @@ juce::TextLayout layoutTooltipText (const juce::String& text, float maxWidth)
 
     if (n >= 1 && n <= 47)
     {
-        attributed.append (text.substring (0, n), rarozed::glass::kitFont (13.0f, true), juce::Colour (palette::textBright));
+        attributed.append (text.substring (0, n), rarozed::glass::kitFont (13.0f, true),
+                           juce::Colour (palette::textBright));
         attributed.append (text.substring (n), regular, juce::Colour (palette::text));
     }
     else

@@ -10,7 +10,7 @@ namespace
 constexpr float smoothUnit = 0.06f;   // trackpad movement worth one step
 constexpr float notchUnit = 0.42f;    // one notch of a wheel, as the system reports it
 constexpr std::int64_t pauseMs = 500; // a longer pause discards unspent movement
-constexpr float maxDelta = 100.0f;     // keeps a broken driver's value within whole-number range
+constexpr float maxDelta = 100.0f;    // keeps a broken driver's value within whole-number range
 } // namespace
 
 int WheelAccumulator::getSteps (const juce::MouseWheelDetails& wheel, std::int64_t eventTimeMs) noexcept

@@ -40,8 +40,8 @@ void writeSeeds (const juce::File& folder)
     {
         CompressorAudioProcessor p;
         p.setCurrentProgram (program);
-        folder.getChildFile ("own-program-" + juce::String (program) + ".state").replaceWithData (
-            statecheck::saved (p).getData(), statecheck::saved (p).getSize());
+        folder.getChildFile ("own-program-" + juce::String (program) + ".state")
+            .replaceWithData (statecheck::saved (p).getData(), statecheck::saved (p).getSize());
         if (program == 3)
         {
             p.apvts.state.removeProperty ("stateVersion", nullptr);

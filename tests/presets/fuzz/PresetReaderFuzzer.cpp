@@ -27,7 +27,8 @@ bool sameBits (const PresetRecord& a, const PresetRecord& b)
         return false;
     for (std::size_t i = 0; i < a.parameters.size(); ++i)
         if (a.parameters[i].id != b.parameters[i].id
-            || std::bit_cast<std::uint32_t> (a.parameters[i].value) != std::bit_cast<std::uint32_t> (b.parameters[i].value))
+            || std::bit_cast<std::uint32_t> (a.parameters[i].value)
+                   != std::bit_cast<std::uint32_t> (b.parameters[i].value))
             return false;
     return true;
 }
