@@ -92,10 +92,8 @@ for stage in $stages; do
         # Left out under Wine, each for its reason (they run in the Linux stages):
         #  - tests written for Linux's file system: "/" separators in expected paths, names that
         #    differ only in case, raw non-UTF-8 bytes in file names;
-        #  - the update checker's stalled requests, which WinINet does not end on cancel() (the
-        #    checker's own deadline for that is on its way);
-        #  - the Windows program's window and a held-button slider check, until the frame watchdog
-        #    drives frames where the vertical blank never comes; a high-pass check that hangs there;
+        #  - two update-checker cases with a stalled WinINet request: they still fail under Wine;
+        #  - a high-pass check that hangs there;
         #  - the host opening the bundle's window fifty times: nine minutes under Wine.
         wine_left_out='^(PresetFolders\.(FolderComesFromAppDataAndTheProductName|WithoutAppDataTheUsersApplicationDataFolderIsUsed|EnvironmentValuesMustBeUtf8)'
         wine_left_out+='|PresetPaths\.ConversionsAreStrict|PresetStoreTest\.(LinksAreFollowed|FindExisting)'
@@ -103,7 +101,6 @@ for stage in $stages; do
         wine_left_out+='|PresetManagerTest\.(SavingOverAnExistingNameAsksAndQuotesTheStoredName|Renaming)'
         wine_left_out+='|PresetDialogTest\.SavingOverAnExistingNameAsksFirst'
         wine_left_out+='|CheckerService\.(ACancelledStalledReplyFailsPromptly|TheLastOwnerLeavingCancelsAndJoinsPromptly)'
-        wine_left_out+='|standalone_window|OnScreen\.ValueTextIsTheSecondaryAccentOnlyWhileAButtonIsHeldOverTheSlider'
         wine_left_out+='|SidechainHighPass\.GivesTheFrameworkFiltersSamples|HostedEditor\.)'
         # The first Wine program on a new display waits for Wine's desktop; one short run takes that
         # wait before the tests list their cases.

@@ -98,10 +98,20 @@ def expect_unlit(image, point, what):
 
 
 def find_window():
-    for _ in range(200):
-        ids = run("xdotool", "search", "--name", "^Vaverar Ezovodidev$", check=False).split()
-        if ids:
-            return ids[0]
+    """The program's top-level window: the largest visible one with the product's name, big
+    enough to hold the editor (Wine also makes small helper windows with the same title)."""
+    for _ in range(300):
+        ids = run("xdotool", "search", "--onlyvisible", "--name", "^Vaverar Ezovodidev$", check=False).split()
+        sizes = []
+        for window in ids:
+            try:
+                _, _, w, h = window_geometry(window)
+            except (subprocess.CalledProcessError, KeyError, ValueError):
+                continue
+            if w >= EDITOR_W and h >= EDITOR_H:
+                sizes.append((w * h, window))
+        if sizes:
+            return max(sizes)[1]
         time.sleep(0.1)
     raise SystemExit("the program's window did not appear")
 
@@ -126,12 +136,23 @@ def main():
         # whatever lies under it, and nothing clicks into the window. The program's window takes the
         # keys itself as it appears.
         run("xdotool", "mousemove", "0", "0")
+        if launcher:
+            # Wine gives its window X's input focus only through a window manager; set it directly
+            # (still no click).
+            run("xdotool", "windowfocus", "--sync", window, check=False)
         time.sleep(0.8)  # the opening animation
         x, y, w, h = window_geometry(window)
         border = (w - EDITOR_W) // 2
         screen = Screen(output)
         # The editor fills the bottom of the window inside its border.
         screen.origin = (x + border, y + h - border - EDITOR_H)
+
+        # The whole window is drawn: the header, the knobs and the bottom strip each show more than
+        # a flat background.
+        image = screen.grab("opened")
+        for band, top, bottom in (("header", 0, 45), ("knobs", 420, 580), ("strip", 595, EDITOR_H)):
+            values = [sum(image.pixel(x, y)) for y in range(top, bottom, 3) for x in range(0, EDITOR_W, 3)]
+            expect(max(values) - min(values) > 300, f"the {band} is drawn: brightness {min(values)}..{max(values)}")
 
         # Keys work at once, before any click.
         shots = {}
