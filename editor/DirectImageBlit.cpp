@@ -128,6 +128,13 @@ bool isRgbOrArgb (juce::Image::PixelFormat format)
 {
     return format == juce::Image::RGB || format == juce::Image::ARGB;
 }
+
+// The rows are copied as packed pixels: 3 bytes for RGB, 4 for ARGB. A bitmap that pads RGB to
+// 4 bytes (a Windows window's) is left to the framework's own drawing.
+bool isPacked (const juce::Image::BitmapData& bitmap)
+{
+    return bitmap.pixelStride == (bitmap.pixelFormat == juce::Image::RGB ? 3 : 4);
+}
 } // namespace
 
 void blendRow (juce::uint8* target, juce::Image::PixelFormat targetFormat, const juce::uint8* source,
@@ -170,6 +177,8 @@ bool visitTargetRows (juce::Graphics& g, juce::Rectangle<int> area, const Target
         return true;
 
     const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
+    if (! isPacked (target))
+        return false;
     for (const auto& clipRectangle : rectangles->clip)
     {
         const auto part = clipRectangle.getIntersection (placed);
@@ -185,6 +194,8 @@ bool drawImageDirect (juce::Graphics& g, const juce::Image& image, juce::Point<i
     if (! image.isValid() || ! isRgbOrArgb (image.getFormat()))
         return false;
     const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
+    if (! isPacked (source))
+        return false;
     return visitTargetRows (g, image.getBounds() + position,
                             [&] (juce::uint8* pixels, juce::Image::PixelFormat format, int x, int y, int width) {
                                 blendRow (pixels, format, source.getPixelPointer (x - position.x, y - position.y),

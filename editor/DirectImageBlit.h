@@ -13,7 +13,7 @@ namespace compui
 //
 // Returns false, having drawn nothing, where that does not apply: another kind of context, a
 // transform other than a shift by whole pixels, a clip that is not made of whole-pixel rectangles,
-// an opacity below 1, or pixel formats other than RGB and ARGB.
+// an opacity below 1, pixel formats other than RGB and ARGB, or RGB padded to 4 bytes a pixel.
 bool drawImageDirect (juce::Graphics& g, const juce::Image& image, juce::Point<int> position);
 
 // Where drawImageDirect applies, calls 'row' for every visible piece of every row of 'area' (in the

@@ -268,3 +268,70 @@ TEST (BlitCachedImage, LooksAsTheFrameworksBufferingAndRedrawsOnlyAfterARepaint)
         EXPECT_EQ (ours.drawing.paints, paints + 1);
     }
 }
+
+namespace
+{
+// RGB kept in 4 bytes a pixel, as a Windows window's bitmap keeps it.
+class PaddedRgbPixelData final : public juce::ImagePixelData
+{
+public:
+    PaddedRgbPixelData (int w, int h)
+        : juce::ImagePixelData (juce::Image::RGB, w, h),
+          data (static_cast<size_t> (w * h * 4), 0)
+    {
+    }
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+    {
+        sendDataChangeMessage();
+        return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (this));
+    }
+
+    void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y,
+                               juce::Image::BitmapData::ReadWriteMode mode) override
+    {
+        bitmap.pixelFormat = pixelFormat;
+        bitmap.pixelStride = 4;
+        bitmap.lineStride = width * 4;
+        bitmap.data = data.data() + (y * width + x) * 4;
+        bitmap.size = data.size() - static_cast<size_t> ((y * width + x) * 4);
+        if (mode != juce::Image::BitmapData::readOnly)
+            sendDataChangeMessage();
+    }
+
+    juce::ImagePixelData::Ptr clone() override
+    {
+        auto copy = new PaddedRgbPixelData (width, height);
+        copy->data = data;
+        return *copy;
+    }
+
+    std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<juce::SoftwareImageType>(); }
+
+private:
+    std::vector<juce::uint8> data;
+};
+} // namespace
+
+TEST (DirectImageBlit, LeavesATargetWithPaddedRgbPixelsToTheRenderer)
+{
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+    {
+        const auto source = noise (format, 37, 11, 5);
+        juce::Image direct (new PaddedRgbPixelData (64, 24));
+        juce::Image usual (new PaddedRgbPixelData (64, 24));
+        {
+            juce::Graphics g (direct);
+            EXPECT_FALSE (compui::drawImageDirect (g, source, { 3, 4 }));
+            EXPECT_FALSE (compui::visitTargetRows (g, { 0, 0, 8, 8 },
+                                                   [] (juce::uint8*, juce::Image::PixelFormat, int, int, int) {}));
+            compui::drawImageAtFast (g, source, { 3, 4 });
+        }
+        {
+            juce::Graphics g (usual);
+            g.drawImageAt (source, 3, 4);
+        }
+        std::string where;
+        EXPECT_TRUE (sameBytes (direct, usual, where)) << where;
+    }
+}
