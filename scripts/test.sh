@@ -103,11 +103,17 @@ for stage in $stages; do
         wine_left_out+='|PresetDialogTest\.(SavingOverAnExistingNameAsksFirst|FailuresAreShownWithTheirMessageAndOneOkButton)'
         wine_left_out+='|CheckerService\.(ACancelledStalledReplyFailsPromptly|TheLastOwnerLeavingCancelsAndJoinsPromptly)'
         wine_left_out+='|SidechainHighPass\.GivesTheFrameworkFiltersSamples|HostedEditor\.)'
+        # Under Wine the pointer and the mouse buttons are the display's own, shared by every test
+        # program on it: the tests that hover or hold a button over a window run one at a time after
+        # the others.
+        on_screen='^OnScreen\.'
         # The first Wine program on a new display waits for Wine's desktop; one short run takes that
-        # wait before the tests list their cases.
+        # wait before the tests list their cases. Now and then Wine fails to start a program at all
+        # (no output, no time): a test program that fails is started once more.
         if ! xvfb bash -c 'wine build-windows/tests/engine_tests.exe --gtest_list_tests >/dev/null;
-                          exec ctest --test-dir build-windows --output-on-failure -j"$0" -E "$1"' \
-                "$jobs" "$wine_left_out"; then
+                          ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j"$0" -E "$1|$2" || exit 1
+                          exec ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j1 -R "$2" -E "$1"' \
+                "$jobs" "$wine_left_out" "$on_screen"; then
             status=1
         fi
         wineserver -k || true
