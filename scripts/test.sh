@@ -94,17 +94,10 @@ for stage in $stages; do
         # a dialog after another, keeps its windows to itself.
         wine reg add 'HKCU\Software\Wine\AppDefaults\plugin_tests.exe\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
         # Left out under Wine, each for its reason (they run in the Linux stages):
-        #  - tests written for Linux's file system: "/" separators in expected paths, names that
-        #    differ only in case, raw non-UTF-8 bytes in file names;
         #  - two update-checker cases with a stalled WinINet request: they still fail under Wine;
         #  - a high-pass check that hangs there (not yet understood);
         #  - the host opening the bundle's window fifty times: nine minutes under Wine.
-        wine_left_out='^(PresetFolders\.(FolderComesFromAppDataAndTheProductName|WithoutAppDataTheUsersApplicationDataFolderIsUsed|EnvironmentValuesMustBeUtf8)'
-        wine_left_out+='|PresetPaths\.ConversionsAreStrict|PresetStoreTest\.(LinksAreFollowed|FindExisting)'
-        wine_left_out+='|AtomicWriterTest\.RefusesADirectoryAndPathsThatAreNotText'
-        wine_left_out+='|PresetManagerTest\.(SavingOverAnExistingNameAsksAndQuotesTheStoredName|Renaming)'
-        wine_left_out+='|PresetDialogTest\.SavingOverAnExistingNameAsksFirst'
-        wine_left_out+='|CheckerService\.(ACancelledStalledReplyFailsPromptly|TheLastOwnerLeavingCancelsAndJoinsPromptly)'
+        wine_left_out='^(CheckerService\.(ACancelledStalledReplyFailsPromptly|TheLastOwnerLeavingCancelsAndJoinsPromptly)'
         wine_left_out+='|SidechainHighPass\.GivesTheFrameworkFiltersSamples|HostedEditor\.)'
         # Under Wine the pointer and the mouse buttons are the display's own, shared by every test
         # program on it: the tests that hover or hold a button over a window run one at a time after
