@@ -92,15 +92,14 @@ for stage in $stages; do
         # Left out under Wine, each for its reason (they run in the Linux stages):
         #  - tests written for Linux's file system: "/" separators in expected paths, names that
         #    differ only in case, raw non-UTF-8 bytes in file names;
-        #  - a high-pass check that hangs there, and the preset dialogs' failure alerts, which hang
-        #    there too (not yet understood);
+        #  - the preset dialogs' failure alerts, which hang there (not yet understood);
         #  - the host opening the bundle's window fifty times: nine minutes under Wine.
         wine_left_out='^(PresetFolders\.(FolderComesFromAppDataAndTheProductName|WithoutAppDataTheUsersApplicationDataFolderIsUsed|EnvironmentValuesMustBeUtf8)'
         wine_left_out+='|PresetPaths\.ConversionsAreStrict|PresetStoreTest\.(LinksAreFollowed|FindExisting)'
         wine_left_out+='|AtomicWriterTest\.RefusesADirectoryAndPathsThatAreNotText'
         wine_left_out+='|PresetManagerTest\.(SavingOverAnExistingNameAsksAndQuotesTheStoredName|Renaming)'
         wine_left_out+='|PresetDialogTest\.(SavingOverAnExistingNameAsksFirst|FailuresAreShownWithTheirMessageAndOneOkButton)'
-        wine_left_out+='|SidechainHighPass\.GivesTheFrameworkFiltersSamples|HostedEditor\.)'
+        wine_left_out+='|HostedEditor\.)'
         # Under Wine the pointer and the mouse buttons are the display's own, shared by every test
         # program on it: the tests that hover or hold a button over a window run one at a time after
         # the others.
