@@ -94,11 +94,8 @@ for stage in $stages; do
         # a dialog after another, keeps its windows to itself.
         wine reg add 'HKCU\Software\Wine\AppDefaults\plugin_tests.exe\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
         # Left out under Wine, each for its reason (they run in the Linux stages):
-        #  - two update-checker cases with a stalled WinINet request: they still fail under Wine;
-        #  - a high-pass check that hangs there (not yet understood);
         #  - the host opening the bundle's window fifty times: nine minutes under Wine.
-        wine_left_out='^(CheckerService\.(ACancelledStalledReplyFailsPromptly|TheLastOwnerLeavingCancelsAndJoinsPromptly)'
-        wine_left_out+='|SidechainHighPass\.GivesTheFrameworkFiltersSamples|HostedEditor\.)'
+        wine_left_out='^(HostedEditor\.)'
         # Under Wine the pointer and the mouse buttons are the display's own, shared by every test
         # program on it: the tests that hover or hold a button over a window run one at a time after
         # the others.

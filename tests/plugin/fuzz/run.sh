@@ -18,25 +18,12 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUIL
     -DVOROVI_SANITIZE=address,undefined -DVOROVI_STATE_FUZZER=ON -DVOROVI_BUILD_HOST_TEST=OFF > /dev/null
 cmake --build "$build" -j"${VOROVI_JOBS:-$(nproc)}" --target state_restore_fuzzer
 
-corpus="$build/corpus"
-rm -rf "$corpus" "$build/artifacts"
-mkdir -p "$corpus" "$build/artifacts"
-cp "$root"/tests/fixtures/damaged-state/*.component "$corpus"/
-
-log="$build/fuzz.log"
-set +e
-VOROVI_STATE_SEED_DIR="$corpus" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+seeds=$(mktemp -d)
+trap 'rm -rf "$seeds"' EXIT
+cp "$root"/tests/fixtures/damaged-state/*.component "$seeds"/
+# The fuzzer adds the processor's own states and the legacy form to the corpus when it starts.
+source "$root/tests/common/fuzz-run.sh"
+VOROVI_STATE_SEED_DIR="$build/corpus" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    fuzz_run "state restore" "$build" "$seeds" \
     "$build/tests/plugin/state_restore_fuzzer" -max_total_time="$seconds" -max_len=300000 -timeout=10 -rss_limit_mb=4096 \
-    -dict="$here/state.dict" -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
-    "$corpus" > "$log" 2>&1
-status=$?
-set -e
-
-executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
-if [ $status -ne 0 ]; then
-    tail -n 60 "$log"
-    echo "state restore fuzzing FAILED after ${executions:-?} executions; input kept in $build/artifacts"
-    exit $status
-fi
-grep -E '^#[0-9]+ +DONE' "$log" || true
-echo "state restore fuzzing: ${executions:-?} executions in ${seconds} s, no failure (corpus $(ls "$corpus" | wc -l) inputs)"
+    -dict="$here/state.dict"

@@ -15,25 +15,7 @@ fi
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$build" -j"$(nproc)"
 
-corpus="$build/corpus"
-rm -rf "$corpus" "$build/artifacts"
-mkdir -p "$corpus" "$build/artifacts"
-cp "$here"/corpus/* "$corpus"/
-
-log="$build/fuzz.log"
-set +e
+source "$root/tests/common/fuzz-run.sh"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$build/preset_reader_fuzzer" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
-    -dict="$here/preset.dict" -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
-    "$corpus" > "$log" 2>&1
-status=$?
-set -e
-
-executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
-if [ $status -ne 0 ]; then
-    tail -n 60 "$log"
-    echo "preset reader fuzzing FAILED after ${executions:-?} executions; input kept in $build/artifacts"
-    exit $status
-fi
-grep -E '^#[0-9]+ +DONE' "$log" || true
-echo "preset reader fuzzing: ${executions:-?} executions in ${seconds} s, no crash (corpus $(ls "$corpus" | wc -l) inputs)"
+    fuzz_run "preset reader" "$build" "$here/corpus" \
+    "$build/preset_reader_fuzzer" -max_total_time="$seconds" -max_len=16384 -timeout=10 -dict="$here/preset.dict"
