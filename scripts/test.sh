@@ -92,14 +92,12 @@ for stage in $stages; do
         # Left out under Wine, each for its reason (they run in the Linux stages):
         #  - tests written for Linux's file system: "/" separators in expected paths, names that
         #    differ only in case, raw non-UTF-8 bytes in file names;
-        #  - two update-checker cases with a stalled WinINet request: they still fail under Wine;
         #  - the preset dialogs' failure alerts, which hang there (not yet understood).
         wine_left_out='^(PresetFolders\.(FolderComesFromAppDataAndTheProductName|WithoutAppDataTheUsersApplicationDataFolderIsUsed|EnvironmentValuesMustBeUtf8)'
         wine_left_out+='|PresetPaths\.ConversionsAreStrict|PresetStoreTest\.(LinksAreFollowed|FindExisting)'
         wine_left_out+='|AtomicWriterTest\.RefusesADirectoryAndPathsThatAreNotText'
         wine_left_out+='|PresetManagerTest\.(SavingOverAnExistingNameAsksAndQuotesTheStoredName|Renaming)'
-        wine_left_out+='|PresetDialogTest\.(SavingOverAnExistingNameAsksFirst|FailuresAreShownWithTheirMessageAndOneOkButton)'
-        wine_left_out+='|CheckerService\.(ACancelledStalledReplyFailsPromptly|TheLastOwnerLeavingCancelsAndJoinsPromptly))'
+        wine_left_out+='|PresetDialogTest\.(SavingOverAnExistingNameAsksFirst|FailuresAreShownWithTheirMessageAndOneOkButton))'
         # Under Wine the pointer and the mouse buttons are the display's own, shared by every test
         # program on it: the tests that hover or hold a button over a window run one at a time after
         # the others.

@@ -4,18 +4,21 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace vorovi::updates
 {
 namespace
 {
-// Requests of the process whose work has not ended. Never destroyed: abandoned work may still end
-// while the process exits.
+// Requests of the process whose work has not ended, and the threads of abandoned ones. Never
+// destroyed: abandoned work may still end while the process exits.
 struct Tally
 {
     std::mutex mutex;
     std::condition_variable changed;
     int unfinished = 0;
+    std::vector<std::pair<std::function<bool()>, std::thread>> abandoned; // (has its work ended?, thread)
 };
 
 Tally& tally()
@@ -33,6 +36,42 @@ void count (int change)
     }
     t.changed.notify_all();
 }
+
+// Joins the threads whose work has ended (they are only returning) and keeps the others. With
+// leaveTheRest, the others are let go of instead.
+void reapAbandoned (bool leaveTheRest)
+{
+    std::vector<std::thread> ended;
+    {
+        auto& t = tally();
+        const std::lock_guard lock (t.mutex);
+        auto& kept = t.abandoned;
+        for (auto entry = kept.begin(); entry != kept.end();)
+        {
+            if (entry->first())
+                ended.push_back (std::move (entry->second));
+            else if (leaveTheRest)
+                entry->second.detach();
+            else
+            {
+                ++entry;
+                continue;
+            }
+            entry = kept.erase (entry);
+        }
+    }
+    for (auto& thread : ended)
+        thread.join(); // outside the lock: the thread takes it once more on its way out
+}
+
+// Hands the thread of an abandoned request to the process's keeping.
+void keepAbandoned (std::function<bool()> hasEnded, std::thread thread)
+{
+    reapAbandoned (false);
+    auto& t = tally();
+    const std::lock_guard lock (t.mutex);
+    t.abandoned.emplace_back (std::move (hasEnded), std::move (thread));
+}
 } // namespace
 
 // Shared by the waiter and the request's thread; the last of the two frees it.
@@ -45,6 +84,12 @@ struct AbandonableRequest::State
     bool outcome = false;
     juce::String reply;
     std::atomic<bool> stop { false };
+
+    bool hasEnded()
+    {
+        const std::lock_guard lock (mutex);
+        return ended;
+    }
 };
 
 AbandonableRequest::AbandonableRequest() : state (std::make_shared<State>()) { }
@@ -54,7 +99,7 @@ AbandonableRequest::~AbandonableRequest()
     if (! thread.joinable())
         return;
     abandon();
-    thread.detach();
+    keepAbandoned ([kept = state] { return kept->hasEnded(); }, std::move (thread));
 }
 
 void AbandonableRequest::start (Work work)
@@ -113,7 +158,7 @@ bool AbandonableRequest::wait (juce::String& reply)
         if (ended)
             thread.join(); // it is past its work already
         else
-            thread.detach();
+            keepAbandoned ([kept = state] { return kept->hasEnded(); }, std::move (thread));
     }
     return ended && outcome;
 }
@@ -141,5 +186,12 @@ bool AbandonableRequest::waitUntilAllEnded (int timeoutMs)
     std::unique_lock lock (t.mutex);
     return t.changed.wait_for (lock, std::chrono::milliseconds (std::max (timeoutMs, 0)),
                                [&t] { return t.unfinished == 0; });
+}
+
+bool AbandonableRequest::finishAbandoned (int timeoutMs)
+{
+    const bool allEnded = waitUntilAllEnded (timeoutMs);
+    reapAbandoned (true);
+    return allEnded;
 }
 } // namespace vorovi::updates

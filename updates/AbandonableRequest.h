@@ -13,7 +13,8 @@ namespace vorovi::updates
 // waiter returns at once and the request ends by itself later, its answer dropped. A transport that
 // does not honour cancelling, or blocks inside the system, so delays only itself, never the check,
 // its deadline or the checker's destruction. What the work needs it owns (it holds no reference to
-// the waiter), so it may outlive everyone who started it.
+// the waiter), so it may outlive everyone who started it. The threads of abandoned requests are
+// kept in one place for the process, so that they can be waited for before the code they run goes.
 class AbandonableRequest
 {
 public:
@@ -42,6 +43,10 @@ public:
 
     // Waits at most the given time for every request of the process to end; true when they have.
     static bool waitUntilAllEnded (int timeoutMs);
+
+    // Waits at most the given time for every request to end, then joins the threads of the abandoned
+    // ones that have; threads still in their work are left running. True when none was left.
+    static bool finishAbandoned (int timeoutMs);
 
 private:
     struct State;

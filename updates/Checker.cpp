@@ -3,6 +3,7 @@
 #include "platform/Environment.h"
 #include "platform/Threads.h"
 #include "ui-kit/ui/SpinLock.h"
+#include "updates/AbandonedRequestsAtShutdown.h"
 #include "updates/RequestWatchdog.h"
 #include "updates/ServicePlatform.h"
 
@@ -80,6 +81,11 @@ Checker::Checker()
     // Opened here, on the owner's thread, so the worker never opens the file lazily while an
     // editor reads it.
     settings->getUserSettings();
+
+    // A plug-in's module may be unloaded once the framework has shut down; a program's end stops
+    // what is left by itself.
+    if (! juce::JUCEApplicationBase::isStandaloneApp())
+        AbandonedRequestsAtShutdown::arrange (abandonedRequestShutdownLimitMs);
 }
 
 Checker::~Checker()
@@ -95,7 +101,8 @@ Checker::~Checker()
         last->join();
 
     // A transport that heeds the cancel lets go of its connection within moments: give it those,
-    // so it is not still closing while the process tears down. One that does not is left behind.
+    // so it is not still closing while the process tears down. One that does not is left to the
+    // framework's shutdown, which waits longer for it (AbandonedRequestsAtShutdown).
     AbandonableRequest::waitUntilAllEnded (abandonedRequestGraceMs);
 
     changeRelay.reset();

@@ -30,6 +30,9 @@ public:
     static constexpr int maxRedirects = 2;
     static constexpr int requestDeadlineMs = 12000;
     static constexpr int abandonedRequestGraceMs = 250; // how long destruction waits for a cancelled request to close
+    // How long a plug-in's shutdown waits for requests given up on: the transport's time-outs end a
+    // stalled connect and then a stalled receive within this.
+    static constexpr int abandonedRequestShutdownLimitMs = 2 * connectionTimeoutMs;
     static constexpr int replyLimitBytes = 16384;
     static constexpr int maxFailureCount = 16;
 

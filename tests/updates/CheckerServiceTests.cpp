@@ -27,6 +27,19 @@ std::string paddedReply (size_t size, const std::string& version = "1.2.0")
 
 class CheckerService : public CheckerFixture
 { };
+
+// A cancelled request lets go of its connection to the service. Linux's transport closes it at
+// once. On Windows, closing the request's handle ends a receive blocked on another thread, but
+// Wine's does not, and it ignores the time-outs set for the whole session: there the request,
+// given up on already, holds the connection until the service hangs up, and then ends.
+void expectTheConnectionLetGo (std::unique_ptr<FakeUpdateService>& service)
+{
+#if ! JUCE_WINDOWS
+    EXPECT_TRUE (service->waitForClientToLeave (1000));
+#endif
+    service.reset();
+    EXPECT_TRUE (AbandonableRequest::finishAbandoned (5000));
+}
 } // namespace
 
 TEST_F (CheckerService, TheRequestIsSentAsTheServiceExpectsIt)
@@ -169,35 +182,35 @@ TEST_F (CheckerService, ACancelledStalledReplyFailsPromptly)
 
     for (const auto& reply : { beforeHead, insideBody })
     {
-        FakeUpdateService service (reply);
-        pointAt (service.address());
+        auto service = std::make_unique<FakeUpdateService> (reply);
+        pointAt (service->address());
         steadyNow += oneDayMs;
         ASSERT_TRUE (checker->startCheckIfDue());
-        ASSERT_TRUE (service.waitForRequests (1, 5000));
+        ASSERT_TRUE (service->waitForRequests (1, 5000));
         std::this_thread::sleep_for (std::chrono::milliseconds (50)); // let the reader block
 
         const auto start = Clock::now();
         checker->cancel();
         ASSERT_TRUE (waitUntilIdle (5000));
         EXPECT_LT (millisecondsSince (start), 3000);
-        EXPECT_TRUE (service.waitForClientToLeave (1000));
         EXPECT_TRUE (checker->getInfo().latest.isEmpty());
         EXPECT_FALSE (dueAt (steadyNow + firstPauseMs - 1));
+        expectTheConnectionLetGo (service);
     }
 }
 
 TEST_F (CheckerService, TheLastOwnerLeavingCancelsAndJoinsPromptly)
 {
-    FakeUpdateService service ({ 200, "", 0, 0, true });
-    pointAt (service.address());
+    auto service = std::make_unique<FakeUpdateService> (Reply { 200, "", 0, 0, true });
+    pointAt (service->address());
     ASSERT_TRUE (checker->startCheckIfDue());
-    ASSERT_TRUE (service.waitForRequests (1, 5000));
+    ASSERT_TRUE (service->waitForRequests (1, 5000));
 
     checker->removeChangeListener (&changes);
     const auto start = Clock::now();
     checker.reset(); // cancels the stream and waits for the worker
     EXPECT_LT (millisecondsSince (start), 3000);
-    EXPECT_TRUE (service.waitForClientToLeave (1000));
+    expectTheConnectionLetGo (service);
 }
 
 TEST_F (CheckerService, RepliesWithAByteOrderMarkAreRead)
