@@ -28,16 +28,19 @@ std::wstring toWide (std::string_view utf8)
     return wide;
 }
 
+// UTF-16 to UTF-8. A value that is not text (a lone surrogate) would otherwise come back with a
+// replacement character in its place, naming something else: it comes back as a byte that is never
+// UTF-8 instead, as such a value reads on POSIX systems.
 std::string toUtf8 (std::wstring_view wide)
 {
     if (wide.empty())
         return {};
     const auto chars = static_cast<int> (wide.size());
-    const int size = ::WideCharToMultiByte (CP_UTF8, 0, wide.data(), chars, nullptr, 0, nullptr, nullptr);
+    const int size = ::WideCharToMultiByte (CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), chars, nullptr, 0, nullptr, nullptr);
     if (size < 1)
-        return {};
+        return std::string (1, '\xFF');
     std::string utf8 (static_cast<std::size_t> (size), '\0');
-    ::WideCharToMultiByte (CP_UTF8, 0, wide.data(), chars, utf8.data(), size, nullptr, nullptr);
+    ::WideCharToMultiByte (CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), chars, utf8.data(), size, nullptr, nullptr);
     return utf8;
 }
 } // namespace

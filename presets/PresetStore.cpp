@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -58,28 +59,37 @@ bool containsParentStep (std::string_view path)
     return false;
 }
 
-// On folders that tell letter case apart, a file whose name differs only in case is still the same
-// preset to the user (the listing shows one of them), so saving must not quietly add a second file.
-bool findFileIgnoringCase (const fs::path& folder, const std::string& fileName, fs::path& found)
+// The file of that name in the folder, spelled as the folder lists it: the exact name where it is
+// there, else one whose name differs only in letter case. On folders that tell case apart such a
+// file is still the same preset to the user (the listing shows one of them), so saving must not
+// quietly add a second file; on folders that ignore case the system would open it under the typed
+// spelling, but the entry names it as the listing does.
+bool findListedFile (const fs::path& folder, const std::string& fileName, fs::path& found)
 {
+    fs::path exact;
+    const bool exactExists = joinPath (folder, fileName, exact) && isRegularFile (exact);
+
     std::error_code error;
     fs::directory_iterator it (folder, fs::directory_options::skip_permission_denied, error);
-    if (error)
-        return false;
-
     const auto wanted = foldPresetName (fileName);
+    std::optional<fs::path> differentCase;
     std::size_t examined = 0;
-    for (; it != fs::directory_iterator(); it.increment (error))
+    for (; ! error && it != fs::directory_iterator() && ++examined <= maxEntriesPerFolder; it.increment (error))
     {
-        if (error || ++examined > maxEntriesPerFolder)
-            return false;
-        if (foldPresetName (toUtf8 (it->path().filename())) == wanted && isRegularFile (it->path()))
+        const auto name = toUtf8 (it->path().filename());
+        if (name == fileName && isRegularFile (it->path()))
         {
             found = it->path();
             return true;
         }
+        if (! differentCase && foldPresetName (name) == wanted && isRegularFile (it->path()))
+            differentCase = it->path();
     }
-    return false;
+    if (differentCase)
+        found = *differentCase;
+    else if (exactExists)
+        found = exact; // beyond what the listing looks at
+    return differentCase || exactExists;
 }
 
 // Adds the presets of one folder to `found`, skipping names already taken.
@@ -170,9 +180,7 @@ bool PresetStore::findExisting (const std::string& name, PresetEntry& entry) con
         for (const auto& folder : folders)
         {
             fs::path folderPath, filePath;
-            if (! toPath (folder, folderPath) || ! joinPath (folderPath, fileName, filePath))
-                continue;
-            if (! isRegularFile (filePath) && ! findFileIgnoringCase (folderPath, fileName, filePath))
+            if (! toPath (folder, folderPath) || ! findListedFile (folderPath, fileName, filePath))
                 continue;
 
             entry.path = toUtf8 (filePath);

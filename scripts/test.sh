@@ -89,15 +89,10 @@ for stage in $stages; do
         wineserver -w
         wineserver -p
         wine_started=1
-        # Left out under Wine, each for its reason (they run in the Linux stages):
-        #  - tests written for Linux's file system: "/" separators in expected paths, names that
-        #    differ only in case, raw non-UTF-8 bytes in file names;
-        #  - the preset dialogs' failure alerts, which hang there (not yet understood).
-        wine_left_out='^(PresetFolders\.(FolderComesFromAppDataAndTheProductName|WithoutAppDataTheUsersApplicationDataFolderIsUsed|EnvironmentValuesMustBeUtf8)'
-        wine_left_out+='|PresetPaths\.ConversionsAreStrict|PresetStoreTest\.(LinksAreFollowed|FindExisting)'
-        wine_left_out+='|AtomicWriterTest\.RefusesADirectoryAndPathsThatAreNotText'
-        wine_left_out+='|PresetManagerTest\.(SavingOverAnExistingNameAsksAndQuotesTheStoredName|Renaming)'
-        wine_left_out+='|PresetDialogTest\.(SavingOverAnExistingNameAsksFirst|FailuresAreShownWithTheirMessageAndOneOkButton))'
+        # Xvfb runs no window manager, and Wine closing a window that had been active waits for one
+        # to withdraw it, now and then for ever: the preset dialogs' program, which opens and closes
+        # a dialog after another, keeps its windows to itself.
+        wine reg add 'HKCU\Software\Wine\AppDefaults\plugin_tests.exe\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
         # Under Wine the pointer and the mouse buttons are the display's own, shared by every test
         # program on it: the tests that hover or hold a button over a window run one at a time after
         # the others.
@@ -106,9 +101,9 @@ for stage in $stages; do
         # wait before the tests list their cases. Now and then Wine fails to start a program at all
         # (no output, no time): a test program that fails is started once more.
         if ! xvfb bash -c 'wine build-windows/tests/engine_tests.exe --gtest_list_tests >/dev/null;
-                          ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j"$0" -E "$1|$2" || exit 1
-                          exec ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j1 -R "$2" -E "$1"' \
-                "$jobs" "$wine_left_out" "$on_screen"; then
+                          ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j"$0" -E "$1" || exit 1
+                          exec ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j1 -R "$1"' \
+                "$jobs" "$on_screen"; then
             status=1
         fi
         wineserver -k || true

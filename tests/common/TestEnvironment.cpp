@@ -31,6 +31,24 @@ void setEnvironmentVariable (const char* name, const char* value)
     ::_wputenv_s (wideName.c_str(), value != nullptr ? wide (value).c_str() : L"");
     ::SetEnvironmentVariableW (wideName.c_str(), value != nullptr ? wide (value).c_str() : nullptr);
 }
+
+void setEnvironmentVariableToNonText (const char* name)
+{
+    const auto wideName = wide (name);
+    const wchar_t value[] = { L'c', L'a', L'f', static_cast<wchar_t> (0xD800), L'\0' };
+    ::_wputenv_s (wideName.c_str(), value);
+    ::SetEnvironmentVariableW (wideName.c_str(), value);
+}
+
+bool makeSymbolicLink (const std::filesystem::path& target, const std::filesystem::path& link, bool toFolder)
+{
+    const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE | (toFolder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+    if (! ::CreateSymbolicLinkW (link.c_str(), target.c_str(), flags))
+        return false;
+    // Some systems report success and make nothing.
+    std::error_code error;
+    return std::filesystem::is_symlink (std::filesystem::symlink_status (link, error));
+}
 #else
 void setEnvironmentVariable (const char* name, const char* value)
 {
@@ -38,6 +56,21 @@ void setEnvironmentVariable (const char* name, const char* value)
         ::setenv (name, value, 1);
     else
         ::unsetenv (name);
+}
+
+void setEnvironmentVariableToNonText (const char* name)
+{
+    ::setenv (name, "caf\xE9", 1);
+}
+
+bool makeSymbolicLink (const std::filesystem::path& target, const std::filesystem::path& link, bool toFolder)
+{
+    std::error_code error;
+    if (toFolder)
+        std::filesystem::create_directory_symlink (target, link, error);
+    else
+        std::filesystem::create_symlink (target, link, error);
+    return ! error;
 }
 #endif
 } // namespace testsupport

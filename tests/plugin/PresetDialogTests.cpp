@@ -282,7 +282,7 @@ TEST_F (PresetDialogTest, SavingOverAnExistingNameAsksFirst)
         }
         else
         {
-            EXPECT_EQ (files(), std::vector<std::string> { "drums.kvpreset" });
+            EXPECT_EQ (asFolderCompares (folder, files()), asFolderCompares (folder, { "drums.kvpreset" }));
             EXPECT_EQ (manager->currentPresetName, "drums");
         }
     }

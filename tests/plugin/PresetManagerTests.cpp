@@ -357,9 +357,13 @@ TEST_F (PresetManagerTest, SavingOverAnExistingNameAsksAndQuotesTheStoredName)
     EXPECT_EQ (fileText ("Drums.kvpreset"), original);
     EXPECT_EQ (manager->currentPresetName, "Other");
 
-    // Replacing leaves one preset of that name, carrying the new name and settings.
+    // Replacing leaves one preset of that name, carrying the new name and settings. Where the folder
+    // ignores case the file may keep its old spelling; the stored name is the new one either way.
     save ("drums", true);
-    EXPECT_EQ (files(), (std::vector<std::string> { "A_B.kvpreset", "drums.kvpreset" }));
+    EXPECT_EQ (asFolderCompares (folder, files()), asFolderCompares (folder, { "A_B.kvpreset", "drums.kvpreset" }));
+    PresetRecord stored;
+    ASSERT_TRUE (parsePreset (fileText ("drums.kvpreset"), "Do2v", stored).succeeded());
+    EXPECT_EQ (stored.name, "drums");
     const auto settings = valuesOf (manager->collectParameters());
     processor.setCurrentProgram (0);
     ASSERT_TRUE (manager->loadPreset (entryFor ("drums.kvpreset", "drums")).succeeded());
@@ -483,6 +487,9 @@ TEST_F (PresetManagerTest, Renaming)
         writePresetFile ("Drums.kvpreset", drums);
         if (c.kickExists)
             writePresetFile ("Kick.kvpreset", kick);
+        // A second file whose name differs only in case can exist only where the folder tells case apart.
+        if (c.upperCaseTwinExists && ! tellsCaseApart (folder))
+            continue;
         if (c.upperCaseTwinExists)
             writePresetFile ("DRUMS.kvpreset", { "Do2v", "Drums twin", {}, {} });
         const auto untouched = fileText ("Drums.kvpreset");
@@ -492,7 +499,7 @@ TEST_F (PresetManagerTest, Renaming)
         const auto result = manager->renamePreset (entryFor ("Drums.kvpreset", "Drums"), c.newName);
 
         EXPECT_EQ (result.message, c.message);
-        EXPECT_EQ (files(), c.files);
+        EXPECT_EQ (asFolderCompares (folder, files()), asFolderCompares (folder, c.files));
         EXPECT_EQ (manager->currentPresetName, c.currentAfter);
         EXPECT_EQ (presetsChanged, changesBefore + (c.message.empty() ? 1 : 0));
         if (c.newFile == nullptr)

@@ -175,10 +175,10 @@ TEST_F (AtomicWriterTest, RefusesADirectoryAndPathsThatAreNotText)
 {
     fs::create_directory (folder.path / "Pads.kvpreset");
     EXPECT_FALSE (writeFileAtomically ((folder.path / "Pads.kvpreset").string(), newContents));
-    EXPECT_FALSE (writeFileAtomically ((folder.path / "\xFF.kvpreset").string(), newContents));
-    EXPECT_FALSE (writeFileAtomically ((folder.path / "missing" / "").string(), newContents));
+    EXPECT_FALSE (writeFileAtomically (utf8 (folder.path) + "/\xFF.kvpreset", newContents));
+    EXPECT_FALSE (writeFileAtomically (utf8 (folder.path / "missing" / ""), newContents));
     // Cut at the NUL, this would name another file.
-    EXPECT_FALSE (writeFileAtomically (folder.path.string() + std::string ("/notes.txt\0.kvpreset", 20), newContents));
+    EXPECT_FALSE (writeFileAtomically (utf8 (folder.path) + std::string ("/notes.txt\0.kvpreset", 20), newContents));
     EXPECT_EQ (folderContents (folder.path), (std::vector<std::string> { "Bass.kvpreset", "Pads.kvpreset" }));
     EXPECT_TRUE (fs::is_empty (folder.path / "Pads.kvpreset"));
 }

@@ -90,8 +90,9 @@ TEST (PresetFolders, FolderComesFromAppDataAndTheProductName)
 {
     TempFolder appData;
     ScopedEnv env ("APPDATA", utf8 (appData.path).c_str());
-    EXPECT_EQ (presetFolderCandidates (product),
-               (std::vector<std::string> { appData.path.string() + "/Vorovi Audio/Presets/Vaverar Ezovodidev" }));
+    const auto folders = presetFolderCandidates (product);
+    ASSERT_EQ (folders.size(), 1u);
+    EXPECT_EQ (utf8Path (folders[0]), appData.path / "Vorovi Audio" / "Presets" / "Vaverar Ezovodidev");
 }
 
 TEST (PresetFolders, WithoutAppDataTheUsersApplicationDataFolderIsUsed)
@@ -99,8 +100,10 @@ TEST (PresetFolders, WithoutAppDataTheUsersApplicationDataFolderIsUsed)
     for (const char* value : { static_cast<const char*> (nullptr), "" })
     {
         ScopedEnv env ("APPDATA", value);
-        const auto expected = vorovi::platform::userAppDataFolder() + "/Vorovi Audio/Presets/" + product;
-        EXPECT_EQ (presetFolderCandidates (product), std::vector<std::string> { expected });
+        const auto expected = utf8Path (vorovi::platform::userAppDataFolder()) / "Vorovi Audio" / "Presets" / product;
+        const auto folders = presetFolderCandidates (product);
+        ASSERT_EQ (folders.size(), 1u);
+        EXPECT_EQ (utf8Path (folders[0]), expected);
     }
 }
 
@@ -141,11 +144,10 @@ TEST (PresetFolders, EnvironmentValuesMustBeUtf8)
         ScopedEnv env ("VOROVI_TEST_VALUE", "caf\xC3\xA9");
         EXPECT_EQ (getEnvUtf8 ("VOROVI_TEST_VALUE"), "caf\xC3\xA9");
     }
-    {
-        ScopedEnv env ("VOROVI_TEST_VALUE", "caf\xE9");
-        EXPECT_EQ (getEnvUtf8 ("VOROVI_TEST_VALUE"), "");
-    }
     ScopedEnv env ("VOROVI_TEST_VALUE", nullptr);
+    testsupport::setEnvironmentVariableToNonText ("VOROVI_TEST_VALUE");
+    EXPECT_EQ (getEnvUtf8 ("VOROVI_TEST_VALUE"), "");
+    testsupport::setEnvironmentVariable ("VOROVI_TEST_VALUE", nullptr);
     EXPECT_EQ (getEnvUtf8 ("VOROVI_TEST_VALUE"), "");
     EXPECT_EQ (getEnvUtf8 (nullptr), "");
 }
@@ -160,7 +162,7 @@ TEST (PresetPaths, ConversionsAreStrict)
     EXPECT_TRUE (path.empty());
     EXPECT_TRUE (toPath ("/x/\xC3\xA9.kvpreset", path));
     EXPECT_EQ (toUtf8 (path), "/x/\xC3\xA9.kvpreset");
-    EXPECT_EQ (toUtf8 (fs::path ("/x/\xE9")), "");
+    EXPECT_EQ (toUtf8 (pathThatIsNotText()), "");
 
     fs::path joined;
     EXPECT_TRUE (joinPath ("/x", "a.kvpreset", joined));
@@ -169,9 +171,10 @@ TEST (PresetPaths, ConversionsAreStrict)
     EXPECT_EQ (joined, fs::path ("/x/a.kvpreset"));
     EXPECT_FALSE (joinPath ("/x", "\xC3", joined));
 
-    EXPECT_EQ (folderKey ("/a//b/./c/../d"), "/a/b/d/");
-    EXPECT_EQ (folderKey ("/a/b/"), "/a/b/");
-    EXPECT_EQ (folderKey (""), "./");
+    // Keys end in the system's own separator.
+    EXPECT_EQ (folderKey ("/a//b/./c/../d"), withSystemSeparators ("/a/b/d/"));
+    EXPECT_EQ (folderKey ("/a/b/"), withSystemSeparators ("/a/b/"));
+    EXPECT_EQ (folderKey (""), withSystemSeparators ("./"));
 }
 
 TEST_F (PresetStoreTest, MissingFolderListsNothing)
@@ -225,16 +228,30 @@ TEST_F (PresetStoreTest, NamesThatDifferOnlyInCaseAreListedOnce)
 TEST_F (PresetStoreTest, LinksAreFollowed)
 {
     TempFolder elsewhere;
+    writeBytes (elsewhere.path / "hard.kvpreset", presetText ("Hard"));
     writeBytes (elsewhere.path / "target.kvpreset", presetText ("Linked"));
-    fs::create_symlink (elsewhere.path / "target.kvpreset", folder / "link.kvpreset");
-    fs::create_symlink (elsewhere.path / "gone.kvpreset", folder / "dangling.kvpreset");
-    fs::create_directory_symlink (elsewhere.path, folder / "dir.kvpreset");
+    // A hard link any user can make, on every system.
+    fs::create_hard_link (elsewhere.path / "hard.kvpreset", folder / "hard.kvpreset");
+    std::vector<std::string> expected { "Hard" };
+
+    // Symbolic links: one to a preset, one to nothing, one to a folder. Windows makes them only for
+    // users allowed to; where none was made only the hard link is there to follow.
+    const bool made = testsupport::makeSymbolicLink (elsewhere.path / "target.kvpreset", folder / "link.kvpreset", false)
+                      && testsupport::makeSymbolicLink (elsewhere.path / "gone.kvpreset", folder / "dangling.kvpreset", false)
+                      && testsupport::makeSymbolicLink (elsewhere.path, folder / "dir.kvpreset", true);
+    if (made)
+        expected.push_back ("Linked");
+    else
+        ASSERT_TRUE (testsupport::symbolicLinksNeedAPrivilege) << "this system makes symbolic links for everyone";
 
     const auto entries = store().scan();
-    ASSERT_EQ (names (entries), std::vector<std::string> { "Linked" });
-    PresetRecord record;
-    EXPECT_TRUE (store().loadPresetFile (entries[0].path, record).succeeded());
-    EXPECT_EQ (record.name, "Linked");
+    ASSERT_EQ (names (entries), expected);
+    for (const auto& entry : entries)
+    {
+        PresetRecord record;
+        EXPECT_TRUE (store().loadPresetFile (entry.path, record).succeeded()) << entry.name;
+        EXPECT_EQ (record.name, entry.name);
+    }
 }
 
 TEST_F (PresetStoreTest, UnreadableFilesAndFoldersAreSkipped)
@@ -324,12 +341,12 @@ TEST_F (PresetStoreTest, FindExisting)
     PresetEntry entry;
     ASSERT_TRUE (store().findExisting ("  Drums ", entry));
     EXPECT_EQ (entry.name, "Drums");
-    EXPECT_EQ (entry.path, (folder / "Drums.kvpreset").string());
+    EXPECT_EQ (utf8Path (entry.path), folder / "Drums.kvpreset");
 
-    // A file whose name differs only in case is the same preset.
+    // A file whose name differs only in case is the same preset, named as the folder lists it.
     ASSERT_TRUE (store().findExisting ("drums", entry));
     EXPECT_EQ (entry.name, "Drums");
-    EXPECT_EQ (entry.path, (folder / "Drums.kvpreset").string());
+    EXPECT_EQ (utf8Path (entry.path), folder / "Drums.kvpreset");
 
     // A header that does not read keeps the trimmed typed name; the product is not compared.
     ASSERT_TRUE (store().findExisting ("A/B", entry));

@@ -4,12 +4,14 @@
 #include "presets/PresetText.h"
 #include "tests/common/TestEnvironment.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 // Scratch folders, environment overrides and preset files for the preset tests.
 namespace vorovi::presets::testing
@@ -79,6 +81,46 @@ inline std::string utf8 (const std::filesystem::path& path)
 {
     const auto text = path.u8string();
     return std::string (text.begin(), text.end());
+}
+
+// A path holding something that is not text in the system's own encoding of names: bytes that are
+// not UTF-8 on POSIX systems, a lone UTF-16 surrogate on Windows.
+inline std::filesystem::path pathThatIsNotText()
+{
+#if defined(_WIN32)
+    return std::filesystem::path (std::wstring { L'x', static_cast<wchar_t> (0xD800) });
+#else
+    return std::filesystem::path ("x\xE9");
+#endif
+}
+
+// The path text with "/" replaced by the system's preferred separator.
+inline std::string withSystemSeparators (std::string text)
+{
+    std::replace (text.begin(), text.end(), '/', static_cast<char> (std::filesystem::path::preferred_separator));
+    return text;
+}
+
+// Whether the folder tells file names apart by letter case, as Linux's do and Windows' do not.
+inline bool tellsCaseApart (const std::filesystem::path& folder)
+{
+    const auto probe = folder / "case-probe";
+    std::ofstream (probe).put ('x');
+    std::error_code error;
+    const bool apart = ! std::filesystem::exists (folder / "CASE-PROBE", error);
+    std::filesystem::remove (probe, error);
+    return apart;
+}
+
+// File names as the folder compares them: as they are where it tells case apart, else with ASCII
+// letters in lower case.
+inline std::vector<std::string> asFolderCompares (const std::filesystem::path& folder, std::vector<std::string> names)
+{
+    if (! tellsCaseApart (folder))
+        for (auto& name : names)
+            std::transform (name.begin(), name.end(), name.begin(),
+                            [] (char c) { return c >= 'A' && c <= 'Z' ? static_cast<char> (c - 'A' + 'a') : c; });
+    return names;
 }
 
 inline void writeBytes (const std::filesystem::path& path, const std::string& bytes)
