@@ -86,13 +86,14 @@ for stage in $stages; do
         # The prefix is complete on disk once its first server has ended.
         export WINEPREFIX="$HOME_FOR_TESTS/wine" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
         wineboot -i >/dev/null 2>&1
+        # Xvfb runs no window manager, and Wine closing a window that had been active waits for one
+        # to withdraw it, now and then for ever: the preset dialogs' program, which opens and closes
+        # a dialog after another, keeps its windows to itself. (Set before the server that the tests
+        # share: a program started with no display would leave that server's desktop without one.)
+        wine reg add 'HKCU\Software\Wine\AppDefaults\plugin_tests.exe\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
         wineserver -w
         wineserver -p
         wine_started=1
-        # Xvfb runs no window manager, and Wine closing a window that had been active waits for one
-        # to withdraw it, now and then for ever: the preset dialogs' program, which opens and closes
-        # a dialog after another, keeps its windows to itself.
-        wine reg add 'HKCU\Software\Wine\AppDefaults\plugin_tests.exe\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
         # Under Wine the pointer and the mouse buttons are the display's own, shared by every test
         # program on it: the tests that hover or hold a button over a window run one at a time after
         # the others.
