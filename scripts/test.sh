@@ -86,16 +86,14 @@ for stage in $stages; do
         # The prefix is complete on disk once its first server has ended.
         export WINEPREFIX="$HOME_FOR_TESTS/wine" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
         wineboot -i >/dev/null 2>&1
+        # Xvfb runs no window manager, and Wine closing a window that had been active waits for one
+        # to withdraw it, now and then for ever: the preset dialogs' program, which opens and closes
+        # a dialog after another, keeps its windows to itself. (Set before the server that the tests
+        # share: a program started with no display would leave that server's desktop without one.)
+        wine reg add 'HKCU\Software\Wine\AppDefaults\plugin_tests.exe\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
         wineserver -w
         wineserver -p
         wine_started=1
-        # Xvfb runs no window manager, and Wine closing a window that had been active waits for one
-        # to withdraw it, now and then for ever: the preset dialogs' program, which opens and closes
-        # a dialog after another, keeps its windows to itself.
-        wine reg add 'HKCU\Software\Wine\AppDefaults\plugin_tests.exe\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-        # Left out under Wine, each for its reason (they run in the Linux stages):
-        #  - the host opening the bundle's window fifty times: nine minutes under Wine.
-        wine_left_out='^(HostedEditor\.)'
         # Under Wine the pointer and the mouse buttons are the display's own, shared by every test
         # program on it: the tests that hover or hold a button over a window run one at a time after
         # the others.
@@ -104,9 +102,9 @@ for stage in $stages; do
         # wait before the tests list their cases. Now and then Wine fails to start a program at all
         # (no output, no time): a test program that fails is started once more.
         if ! xvfb bash -c 'wine build-windows/tests/engine_tests.exe --gtest_list_tests >/dev/null;
-                          ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j"$0" -E "$1|$2" || exit 1
-                          exec ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j1 -R "$2" -E "$1"' \
-                "$jobs" "$wine_left_out" "$on_screen"; then
+                          ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j"$0" -E "$1" || exit 1
+                          exec ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j1 -R "$1"' \
+                "$jobs" "$on_screen"; then
             status=1
         fi
         wineserver -k || true

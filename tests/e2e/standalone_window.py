@@ -8,7 +8,8 @@ to the output folder.
     xvfb-run -a -s "-screen 0 1280x1024x24" python3 standalone_window.py <program> <output folder>
 
 STANDALONE_LAUNCHER, when set, is the command the program is started with (wine for the Windows
-program).
+program). STANDALONE_REFERENCE, when set, names the Linux program: it is started first on the same
+display, and the program's window after key 1 must look like the reference's, block by block.
 """
 import colorsys
 import os
@@ -121,31 +122,107 @@ def window_geometry(window):
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 
+def start(command):
+    """Starts a program with a scratch home; returns it, its home and a Screen on its window."""
+    home = tempfile.mkdtemp(prefix="standalone-home-")
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), VOROVI_NO_UPDATE_CHECK="1")
+    app = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return app, home
+
+
+def stop(app, home):
+    app.terminate()
+    try:
+        app.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        app.kill()
+        app.wait()
+    shutil.rmtree(home, ignore_errors=True)
+
+
+def screen_on_window(output, launched_by_wine):
+    window = find_window()
+    # The pointer stays off the window: without a window manager the keys would otherwise go to
+    # whatever lies under it, and nothing clicks into the window. The program's window takes the
+    # keys itself as it appears.
+    run("xdotool", "mousemove", "0", "0")
+    if launched_by_wine:
+        # Wine gives its window X's input focus only through a window manager; set it directly
+        # (still no click).
+        run("xdotool", "windowfocus", "--sync", window, check=False)
+    time.sleep(0.8)  # the opening animation
+    x, y, w, h = window_geometry(window)
+    border = (w - EDITOR_W) // 2
+    screen = Screen(output)
+    # The editor fills the bottom of the window inside its border.
+    screen.origin = (x + border, y + h - border - EDITOR_H)
+    return screen
+
+
+def reference_after_key_1(reference, output):
+    """The Linux program's window after key 1, on this display."""
+    app, home = start([reference])
+    try:
+        screen = screen_on_window(output, False)
+        run("xdotool", "key", "1")
+        time.sleep(1.0)
+        return screen.grab("reference-key-1")
+    finally:
+        stop(app, home)
+
+
+# Blocks of 10 x 10 pixels compared by their mean colour: a glyph drawn a little differently
+# (another rasteriser's antialiasing) moves a block's mean by a few levels; a missing or misplaced
+# knob, label, meter or plate moves the blocks it covers by tens. The light sweeping along the
+# header's lower edge and the strip's upper edge is where it is at the moment taken: those rows are
+# left out.
+BLOCK = 10
+SWEEPING_ROWS = set(range(44, 52)) | set(range(589, 594))
+MOST_BLOCK_DIFFERENCE = 8.0
+
+
+def block_means(image):
+    means = {}
+    for by in range(0, image.height - BLOCK + 1, BLOCK):
+        rows = [y for y in range(by, by + BLOCK) if y not in SWEEPING_ROWS]
+        for bx in range(0, image.width - BLOCK + 1, BLOCK):
+            total = [0, 0, 0]
+            for y in rows:
+                row = image.data[3 * (y * image.width + bx):3 * (y * image.width + bx + BLOCK)]
+                for c in range(3):
+                    total[c] += sum(row[c::3])
+            if rows:
+                means[(bx, by)] = [t / (BLOCK * len(rows)) for t in total]
+    return means
+
+
+def expect_like(image, reference, what):
+    ours, theirs = block_means(image), block_means(reference)
+    differences = sorted(((max(abs(a - b) for a, b in zip(ours[k], theirs[k])), k) for k in ours), reverse=True)
+    off = [(round(d, 1), k) for d, k in differences if d > MOST_BLOCK_DIFFERENCE]
+    expect(not off, f"{what} looks like the reference: {len(off)} of {len(differences)} blocks of {BLOCK} px differ "
+                    f"by more than {MOST_BLOCK_DIFFERENCE:g} levels; worst (difference, block) "
+                    f"{off[:8] or [(round(differences[0][0], 1), differences[0][1])]}")
+
+
 def main():
     program, output = sys.argv[1], sys.argv[2]
     shutil.rmtree(output, ignore_errors=True)
     os.makedirs(output)
 
-    home = tempfile.mkdtemp(prefix="standalone-home-")
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), VOROVI_NO_UPDATE_CHECK="1")
+    reference_image = None
+    reference = os.environ.get("STANDALONE_REFERENCE", "")
+    if reference:
+        if os.path.exists(reference):
+            reference_image = reference_after_key_1(reference, output)
+        else:
+            print(f"note: no reference program at {reference} (it comes from the Linux build); "
+                  "the window is not compared with it")
+
     launcher = os.environ.get("STANDALONE_LAUNCHER", "").split()
-    app = subprocess.Popen(launcher + [program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    app, home = start(launcher + [program])
     try:
-        window = find_window()
-        # The pointer stays off the window: without a window manager the keys would otherwise go to
-        # whatever lies under it, and nothing clicks into the window. The program's window takes the
-        # keys itself as it appears.
-        run("xdotool", "mousemove", "0", "0")
-        if launcher:
-            # Wine gives its window X's input focus only through a window manager; set it directly
-            # (still no click).
-            run("xdotool", "windowfocus", "--sync", window, check=False)
-        time.sleep(0.8)  # the opening animation
-        x, y, w, h = window_geometry(window)
-        border = (w - EDITOR_W) // 2
-        screen = Screen(output)
-        # The editor fills the bottom of the window inside its border.
-        screen.origin = (x + border, y + h - border - EDITOR_H)
+        screen = screen_on_window(output, bool(launcher))
 
         # The whole window is drawn: the header, the knobs and the bottom strip each show more than
         # a flat background.
@@ -160,6 +237,8 @@ def main():
         time.sleep(1.0)
         image = screen.grab("first-key-1")
         expect_light(image, pill_point(0), 0, "first key 1, no click: MODE selector")
+        if reference_image is not None:
+            expect_like(image, reference_image, "the window after key 1")
         run("xdotool", "key", "b")
         time.sleep(1.0)
         image = screen.grab("first-key-b")
@@ -201,12 +280,7 @@ def main():
         after = image.pixel(*SHEET_POINT)
         expect(sum(abs(a - b) for a, b in zip(after, before.pixel(*SHEET_POINT))) < 20, f"Esc: the sheet is gone: {after}")
     finally:
-        app.terminate()
-        try:
-            app.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            app.kill()
-        shutil.rmtree(home, ignore_errors=True)
+        stop(app, home)
 
     if failures:
         print(f"{len(failures)} check(s) failed; screenshots in {output}")
