@@ -72,7 +72,9 @@ bool KilledProcess::start (const std::filesystem::path& program, const std::stri
     const auto wideArgument = std::filesystem::path (
         std::u8string (reinterpret_cast<const char8_t*> (argument.data()), argument.size())).wstring();
     auto commandLine = quoted (program.wstring()) + L" " + quoted (wideArgument);
-    native->started = ::CreateProcessW (program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+    // No console: one made for the child is served by a process of its own, which a child killed
+    // as it starts may leave running, holding the test's own output open.
+    native->started = ::CreateProcessW (program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
                                         nullptr, nullptr, &startup, &native->process)
                       != 0;
     ::CloseHandle (writeEnd); // the child holds the only writer: its end closes the pipe
