@@ -2,15 +2,9 @@
 #include "crash/CrashPresets.h"
 
 #include "presets/AtomicFileWriter.h"
+#include "tests/common/KilledProcess.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <random>
@@ -19,52 +13,25 @@
 using namespace vorovi::presets;
 using namespace vorovi::presets::testing;
 
-extern char** environ;
-
 namespace
 {
-// One run of the saver; returns how many saves it reported before it was killed, and its process.
-int runAndKill (const std::string& target, bool waitForFirstSave, std::chrono::microseconds delay, pid_t& child)
+// One run of the saver; returns how many saves it reported before it was killed (-1 when it did
+// not run or ended on its own), and its process identifier.
+int runAndKill (const std::string& target, bool waitForFirstSave, std::chrono::microseconds delay,
+                unsigned long& saverId)
 {
-    int pipeFds[2];
-    if (::pipe2 (pipeFds, O_CLOEXEC) != 0)
+    testsupport::KilledProcess saver;
+    if (! saver.start (testsupport::programBesideThisOne (VOROVI_PRESET_SAVER), target))
         return -1;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, pipeFds[1], STDOUT_FILENO);
-
-    std::string program = VOROVI_PRESET_SAVER;
-    std::string argument = target;
-    char* argv[] = { program.data(), argument.data(), nullptr };
-    child = 0;
-    const int spawned = posix_spawn (&child, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy (&actions);
-    ::close (pipeFds[1]);
-    if (spawned != 0)
-    {
-        ::close (pipeFds[0]);
-        return -1;
-    }
+    saverId = saver.id();
 
     int saves = 0;
-    char buffer[256];
     if (waitForFirstSave)
-    {
-        pollfd poller { pipeFds[0], POLLIN, 0 };
-        if (::poll (&poller, 1, 10000) == 1)
-            saves += static_cast<int> (std::max<ssize_t> (0, ::read (pipeFds[0], buffer, 1)));
-    }
+        saves += saver.readOneByte (10000);
     std::this_thread::sleep_for (delay);
-    ::kill (child, SIGKILL);
-
-    int status = 0;
-    ::waitpid (child, &status, 0);
-    for (ssize_t got; (got = ::read (pipeFds[0], buffer, sizeof (buffer))) > 0;)
-        saves += static_cast<int> (got);
-    ::close (pipeFds[0]);
-
-    return WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL ? saves : -1;
+    if (! saver.kill())
+        return -1;
+    return saves + saver.countRemainingOutput();
 }
 
 std::vector<std::string> temporaryFiles (const std::filesystem::path& folder)
@@ -92,7 +59,7 @@ TEST (PresetCrashSafety, KilledWhileSavingTheTargetIsAlwaysOneCompletePreset)
 
     for (int kill = 0; kill < 200; ++kill)
     {
-        pid_t saver = 0;
+        unsigned long saver = 0;
         const int saves = runAndKill (target, kill % 4 != 0, std::chrono::microseconds (delayUs (random)), saver);
         ASSERT_GE (saves, 0) << "the saver did not run or ended on its own (kill " << kill << ")";
         totalSaves += saves;

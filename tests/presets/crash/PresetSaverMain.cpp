@@ -4,7 +4,6 @@
 #include "presets/AtomicFileWriter.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 int main (int argc, char** argv)
 {
@@ -20,7 +19,7 @@ int main (int argc, char** argv)
         if (! vorovi::presets::writeFileAtomically (argv[1], texts[round % 2]))
             return 1;
         const char saved = 's';
-        if (::write (STDOUT_FILENO, &saved, 1) != 1)
+        if (std::fwrite (&saved, 1, 1, stdout) != 1 || std::fflush (stdout) != 0)
             return 1;
     }
 }
