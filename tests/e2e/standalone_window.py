@@ -214,6 +214,8 @@ def main():
     reference = os.environ.get("STANDALONE_REFERENCE", "")
     if reference:
         if os.path.exists(reference):
+            # Built by the Linux build: a Linux build older than this one compares an older window.
+            print(f"reference: {reference}")
             reference_image = reference_after_key_1(reference, output)
         else:
             print(f"note: no reference program at {reference} (it comes from the Linux build); "
