@@ -86,18 +86,13 @@ for stage in $stages; do
         # The prefix is complete on disk once its first server has ended.
         export WINEPREFIX="$HOME_FOR_TESTS/wine" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
         wineboot -i >/dev/null 2>&1
-        # Xvfb runs no window manager, and Wine closing a window that had been active waits for one
-        # to withdraw it, now and then for ever: the preset dialogs' program, which opens and closes
-        # a dialog after another, keeps its windows to itself. (Set before the server that the tests
-        # share: a program started with no display would leave that server's desktop without one.)
-        wine reg add 'HKCU\Software\Wine\AppDefaults\plugin_tests.exe\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
         wineserver -w
         wineserver -p
         wine_started=1
-        # Under Wine the pointer and the mouse buttons are the display's own, shared by every test
-        # program on it: the tests that hover or hold a button over a window run one at a time after
-        # the others.
-        on_screen='^OnScreen\.'
+        # Under Wine the pointer, the mouse buttons and the input focus are the display's own, shared
+        # by every test program on it: the tests that hover or hold a button over a window, and the
+        # preset menu's and dialogs' tests, which need the focus, run one at a time after the others.
+        on_screen='^(OnScreen|PresetDialogTest)\.'
         # The first Wine program on a new display waits for Wine's desktop; one short run takes that
         # wait before the tests list their cases. Now and then Wine fails to start a program at all
         # (no output, no time): a test program that fails is started once more.
