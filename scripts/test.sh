@@ -93,13 +93,17 @@ for stage in $stages; do
         # by every test program on it: the tests that hover or hold a button over a window, and the
         # preset menu's and dialogs' tests, which need the focus, run one at a time after the others.
         on_screen='^(OnScreen|PresetDialogTest)\.'
+        # Left to the Linux stages: the preset menu's keyboard. With no window manager, Wine tells a
+        # program that opened a menu that it is not the foreground program, and the framework's menu
+        # closes itself as it would when the user switched programs, before keys reach it.
+        wine_left_out='^PresetDialogTest\.TheMenuOpensOverTheBoxAndReturnsFocusToIt$'
         # The first Wine program on a new display waits for Wine's desktop; one short run takes that
         # wait before the tests list their cases. Now and then Wine fails to start a program at all
         # (no output, no time): a test program that fails is started once more.
         if ! xvfb bash -c 'wine build-windows/tests/engine_tests.exe --gtest_list_tests >/dev/null;
-                          ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j"$0" -E "$1" || exit 1
-                          exec ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j1 -R "$1"' \
-                "$jobs" "$on_screen"; then
+                          ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j"$0" -E "$1|$2" || exit 1
+                          exec ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j1 -R "$1" -E "$2"' \
+                "$jobs" "$on_screen" "$wine_left_out"; then
             status=1
         fi
         wineserver -k || true
