@@ -46,7 +46,8 @@ TEST (ShortcutTableTest, RowsCarryTheCurrentSectionAndTheStandardGestures)
     table.addStandardGestures (false);
     ASSERT_EQ (table.entries.size(), 7u);
     EXPECT_EQ (table.entries[1].label, "SHIFT + drag");
-    EXPECT_EQ (table.entries[5].label, "CMD + click");
+    // The command modifier is the Ctrl key on the systems we ship for.
+    EXPECT_EQ (table.entries[5].label, "CTRL + click");
     EXPECT_EQ (table.entries[6].description, "Nudge one grid step; SHIFT = fine");
     for (const auto& e : table.entries)
     {
@@ -57,7 +58,7 @@ TEST (ShortcutTableTest, RowsCarryTheCurrentSectionAndTheStandardGestures)
 
     ShortcutTable proTools;
     proTools.addStandardGestures (true);
-    EXPECT_EQ (proTools.entries[1].label, "CMD + drag");
+    EXPECT_EQ (proTools.entries[1].label, "CTRL + drag");
     EXPECT_EQ (proTools.entries[5].label, "ALT + click");
 
     int fired = 0;

@@ -37,6 +37,15 @@ juce::String getKeyWord (const juce::KeyPress& key)
 }
 } // namespace
 
+juce::String ShortcutTable::getCommandKeyWord()
+{
+#if JUCE_MAC
+    return "CMD";
+#else
+    return "CTRL";
+#endif
+}
+
 void ShortcutTable::addRow (const juce::Array<juce::KeyPress>& keys, const juce::String& label,
                             const juce::String& description, std::function<void()> action)
 {
@@ -70,13 +79,15 @@ void ShortcutTable::addStandardGestures()
 
 void ShortcutTable::addStandardGestures (bool proTools)
 {
+    // The kit's fine and reset modifiers are the command modifier, so name the key the user presses.
+    const auto command = getCommandKeyWord();
     currentSection = "CONTROLS";
     addRow ({}, "Drag", "Adjust", {});
-    addRow ({}, proTools ? "CMD + drag" : "SHIFT + drag", "Fine adjust, 10x finer", {});
+    addRow ({}, proTools ? command + " + drag" : "SHIFT + drag", "Fine adjust, 10x finer", {});
     addRow ({}, "Wheel", "Step on the parameter grid", {});
     addRow ({}, "SHIFT + wheel", "Fine steps", {});
     addRow ({}, "Double-click", "Reset to default; value box: type an exact value", {});
-    addRow ({}, proTools ? "ALT + click" : "CMD + click", "Reset to default", {});
+    addRow ({}, proTools ? "ALT + click" : command + " + click", "Reset to default", {});
     addRow ({}, "ARROWS", "Nudge one grid step; SHIFT = fine", {});
 }
 } // namespace rarozed::ui

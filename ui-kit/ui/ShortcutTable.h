@@ -36,6 +36,10 @@ public:
     void addStandardGestures();
     void addStandardGestures (bool proTools);
 
+    // The key behind the command modifier as the keyboard names it: "CMD" on macOS, "CTRL" on
+    // Windows and Linux.
+    static juce::String getCommandKeyWord();
+
     // The words a key press is shown with: held modifiers first, then the key.
     static juce::String getKeyLabel (const juce::KeyPress& key);
 };
