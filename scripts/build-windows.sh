@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows deliverables with Debian's mingw-w64 compilers (scripts/install-deps.sh
-# installs them):
+# Cross-builds the Windows deliverables with Debian's mingw-w64 compilers (`scripts/install-deps.sh build
+# windows` installs them):
 #   build-windows/targets/VaverarEzovodidev_artefacts/Release/VST3/Vaverar Ezovodidev.vst3
 #   build-windows/targets/VaverarEzovodidev_artefacts/Release/Standalone/Vaverar Ezovodidev.exe
 # each with the licence notices of the libraries linked into it. With --tests, the test programs,

@@ -3,7 +3,7 @@
 # mingw-w64 build of: libpng, libjpeg-turbo and Google Benchmark from Debian's own source packages
 # (with Debian's patches), and GoogleTest from Debian's googletest sources. They go, static, into a prefix outside
 # the repository with the licence notices the Windows artefacts carry. Run as root, after
-# scripts/install-deps.sh installed the toolchain; a second run with nothing changed returns at once.
+# scripts/install-deps.sh installed the toolchain (its windows part); a second run with nothing changed returns at once.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 root=$(cd "$(dirname "$0")/.." && pwd)

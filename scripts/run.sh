@@ -2,7 +2,7 @@
 # Installs, builds Release, installs the VST3 bundle into ~/.vst3 and starts the standalone program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh build
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOROVI_BUILD_TESTS=OFF
 cmake --build build-release -j"$(nproc)" --target VaverarEzovodidev_VST3 VaverarEzovodidev_Standalone
 artefacts=build-release/targets/VaverarEzovodidev_artefacts/Release

@@ -14,7 +14,9 @@ stages=${VOROVI_STAGES:-release asan tsan fuzz windows}
 jobs=$(nproc)
 
 if [ "${VOROVI_SKIP_DEPS:-0}" != 1 ]; then
-    bash scripts/install-deps.sh
+    parts="build test"
+    case " $stages " in *" windows "*) parts="$parts windows" ;; esac
+    bash scripts/install-deps.sh $parts
 fi
 
 export CCACHE_DIR=${CCACHE_DIR:-$root/.ccache}

@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 bundle=$(cd "${1:?usage: run.sh <bundle folder>}" && pwd)
 
 if ! command -v ardour7-lua > /dev/null; then
-    echo "ardour7-lua is missing (scripts/install-deps.sh installs Debian's ardour)"
+    echo "ardour7-lua is missing (scripts/install-deps.sh test installs Debian's ardour)"
     exit 1
 fi
 
