@@ -247,8 +247,14 @@ private:
     // Scratch paths reused every frame.
     juce::Path inputCurve, grCurve, areaPath, needlePath;
 
-    std::array<float, historySize> shownInputY {}, shownGrY {}; // by age, 0 the newest
-    int shownCount = 0;
+    // A curve as the screen shows it: its points' heights by age (0 the newest) and how many there
+    // are. Each curve keeps its own, since each frame compares both curves with what was shown.
+    struct ShownCurve
+    {
+        std::array<float, historySize> y {};
+        int count = 0;
+    };
+    ShownCurve shownInput, shownReduction;
     float shownReductionDepth = 0.0f;
     ShownDial shownDial;
     ShownLook shownLook;

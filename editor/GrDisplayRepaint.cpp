@@ -72,7 +72,9 @@ juce::Rectangle<float> GrDisplay::dialArea() const
 // current ones.
 juce::Rectangle<float> GrDisplay::historyChange (bool gainReduction)
 {
-    auto& shown = gainReduction ? shownGrY : shownInputY;
+    auto& curve = gainReduction ? shownReduction : shownInput;
+    auto& shown = curve.y;
+    const auto shownCount = curve.count;
     const auto& values = gainReduction ? model.grRing() : model.inputRing();
     const auto n = model.getSampleCount();
     const auto writeIndex = model.getWriteIndex();
@@ -108,11 +110,9 @@ juce::Rectangle<float> GrDisplay::historyChange (bool gainReduction)
         shownReductionDepth = depth;
 
     const bool grew = n != shownCount;
+    curve.count = n;
     if (last < 0)
-    {
-        shownCount = n;
         return {};
-    }
 
     const auto from = std::max (0, first - curveReach);
     const auto to = std::min (n - 1, last + curveReach);
@@ -129,7 +129,6 @@ juce::Rectangle<float> GrDisplay::historyChange (bool gainReduction)
         }
         shown[i] = now[i];
     }
-    shownCount = n;
 
     if (gainReduction)
     {
@@ -156,9 +155,9 @@ void GrDisplay::markAllShown()
 {
     shownLook = currentLook();
     shownDial = currentDial();
-    shownCount = 0;
+    shownInput.count = 0;
+    shownReduction.count = 0;
     historyChange (false);
-    shownCount = 0;
     historyChange (true);
     curvesNeedComposing = true;
 }

@@ -93,8 +93,9 @@ for stage in $stages; do
         wine_started=1
         # Under Wine the pointer, the mouse buttons and the input focus are the display's own, shared
         # by every test program on it: the tests that hover or hold a button over a window, and the
-        # preset menu's and dialogs' tests, which need the focus, run one at a time after the others.
-        on_screen='^(OnScreen|PresetDialogTest)\.'
+        # preset menu's and dialogs' tests and the window's picture with the PRESETS box focused,
+        # which need the focus, run one at a time after the others.
+        on_screen='^(OnScreen|PresetDialogTest|EditorRepaintWithFocus)\.'
         # Left to the Linux stages: the preset menu's keyboard. With no window manager, Wine tells a
         # program that opened a menu that it is not the foreground program, and the framework's menu
         # closes itself as it would when the user switched programs, before keys reach it.

@@ -7,13 +7,8 @@
 #include "../ui/RecordingProcessor.h"
 #include "../ui/VisualTestSupport.h"
 #include "platform/Files.h"
+#include "tests/common/DisplayFocusTurn.h"
 #include "ui-kit/glass/GlassLookAndFeel.h"
-
-#if ! JUCE_WINDOWS
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
 
 using namespace vorovi::presets;
 using namespace vorovi::presets::testing;
@@ -86,46 +81,6 @@ bool holdsInputFocus (juce::Component& c)
     return peer->isFocused();
 }
 
-// Test programs that share one display take turns with windows that need the input focus.
-#if JUCE_WINDOWS
-class DisplayFocusTurn
-{
-public:
-    DisplayFocusTurn() { lock.enter(); }
-    ~DisplayFocusTurn() { lock.exit(); }
-    DisplayFocusTurn (const DisplayFocusTurn&) = delete;
-    DisplayFocusTurn& operator= (const DisplayFocusTurn&) = delete;
-
-private:
-    // A named mutex of the system, shared by every test program of the session.
-    juce::InterProcessLock lock { "vorovi-display-focus" };
-};
-#else
-class DisplayFocusTurn
-{
-public:
-    DisplayFocusTurn()
-    {
-        const auto display = juce::String (std::getenv ("DISPLAY")).retainCharacters ("0123456789.");
-        const auto path = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getChildFile ("vorovi-display-focus-" + display + ".lock");
-        descriptor = ::open (path.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (descriptor >= 0)
-            ::flock (descriptor, LOCK_EX);
-    }
-    ~DisplayFocusTurn()
-    {
-        if (descriptor >= 0)
-            ::close (descriptor); // releases the lock
-    }
-    DisplayFocusTurn (const DisplayFocusTurn&) = delete;
-    DisplayFocusTurn& operator= (const DisplayFocusTurn&) = delete;
-
-private:
-    int descriptor = -1;
-};
-#endif
-
 // The alert window that has just opened, once a person could see it.
 juce::AlertWindow* waitForAlert()
 {
@@ -153,7 +108,7 @@ const juce::KeyPress returnKey (juce::KeyPress::returnKey), escapeKey (juce::Key
 class PresetDialogTest : public PresetMenuTest
 {
 protected:
-    DisplayFocusTurn turn;
+    testsupport::DisplayFocusTurn turn;
     rarozed::glass::GlassLookAndFeel look;
     juce::Component window; // stands in for the editor
 

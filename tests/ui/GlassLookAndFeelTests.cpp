@@ -435,3 +435,53 @@ TEST (GlassLookAndFeelTest, TightValueTextIsDrawnTenAndAHalfHigh)
     EXPECT_LT (tight, normal);
     slider.setLookAndFeel (nullptr);
 }
+
+// Whoever changes the accents repaints what drawsWithAccent names: a component drawn with them
+// says so, and one that says not is drawn the same in any accent. (A held keyboard focus, which
+// adds an accent ring, is part of the window's own picture tests.)
+TEST (GlassLookAndFeelTest, AComponentSaysWhetherItIsDrawnWithTheAccents)
+{
+    GlassLookAndFeel lnf;
+    juce::TextButton off ("EXT SC"), on ("BYPASS");
+    on.setToggleState (true, juce::dontSendNotification);
+    juce::ComboBox box;
+    box.addItem ("PRESETS", 1);
+    juce::Slider rotary (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    juce::Slider fader (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    rotary.setValue (6.0);
+    fader.setValue (6.0);
+    juce::Label label ("label", "THRESHOLD");
+
+    struct Case
+    {
+        const char* name;
+        juce::Component& component;
+        bool drawnWithAccents;
+    };
+    const Case cases[] = { { "button", off, false },   { "toggled button", on, true }, { "combo box", box, false },
+                           { "rotary", rotary, true }, { "fader", fader, true },       { "label", label, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.component.setLookAndFeel (&lnf);
+        c.component.setBounds (0, 0, 120, 80);
+        const auto paintIn = [&] (juce::Colour accent)
+        {
+            lnf.setAccent (accent, accent.brighter (0.35f));
+            auto image = visualtest::makeImage (120, 80, palette::backdrop);
+            juce::Graphics g (image);
+            c.component.paintEntireComponent (g, true);
+            return image;
+        };
+        const auto red = paintIn (juce::Colour (0xffff4a2bu)), cyan = paintIn (juce::Colour (0xff6bd9ffu));
+        bool differs = false;
+        for (int y = 0; y < 80 && ! differs; ++y)
+            for (int x = 0; x < 120 && ! differs; ++x)
+                differs = red.getPixelAt (x, y) != cyan.getPixelAt (x, y);
+
+        EXPECT_EQ (GlassLookAndFeel::drawsWithAccent (c.component), c.drawnWithAccents);
+        EXPECT_EQ (differs, c.drawnWithAccents);
+        c.component.setLookAndFeel (nullptr);
+    }
+}

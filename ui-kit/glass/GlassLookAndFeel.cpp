@@ -111,6 +111,15 @@ void GlassLookAndFeel::setAccent (juce::Colour newAccent, juce::Colour secondary
     setColour (juce::CaretComponent::caretColourId, accent);
 }
 
+bool GlassLookAndFeel::drawsWithAccent (const juce::Component& component)
+{
+    if (auto* button = dynamic_cast<const juce::Button*> (&component))
+        return button->getToggleState() || button->hasKeyboardFocus (false);
+    if (dynamic_cast<const juce::ComboBox*> (&component) != nullptr)
+        return component.hasKeyboardFocus (true);
+    return dynamic_cast<const juce::Slider*> (&component) != nullptr;
+}
+
 //==============================================================================
 juce::Font GlassLookAndFeel::getTextButtonFont (juce::TextButton&, int)
 {

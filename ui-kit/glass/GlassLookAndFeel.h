@@ -40,6 +40,12 @@ public:
     juce::Colour getAccent() const { return accent; }
     juce::Colour getSecondaryAccent() const { return secondaryAccent; }
 
+    // Whether this look draws the component with the accents as it stands: a button while toggled
+    // on or holding the keyboard focus, a combo box while it (or its text) holds it, a slider
+    // always. When the accents change, these are the ones to repaint; the others repaint
+    // themselves as they come to show the accent (a toggle or a focus change repaints them).
+    static bool drawsWithAccent (const juce::Component&);
+
     // The knob dot for a size in logical pixels at a display scale, rendered on demand and cached.
     const juce::Image& getGlowSprite (int size, float scale);
 
