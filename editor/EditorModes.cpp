@@ -4,6 +4,8 @@
 #include "editor/KnobFeel.h"
 #include "editor/ModePresentation.h"
 
+#include <initializer_list>
+
 // How the window presents the current compressor character.
 
 void CompressorAudioProcessorEditor::endThresholdEdits()
@@ -99,13 +101,10 @@ void CompressorAudioProcessorEditor::applyLightColour (juce::Colour light)
     // Drawn with the look-and-feel's accent while toggled on or holding the keyboard focus (the
     // PRESETS box's ring after a program was chosen from its menu): those that show it now follow
     // every step of a light change, the last included.
-    for (juce::Component* control :
-         { static_cast<juce::Component*> (&presetBox), static_cast<juce::Component*> (&bypassButton),
-           static_cast<juce::Component*> (&optionsButton), static_cast<juce::Component*> (&extScButton),
-           static_cast<juce::Component*> (&listenButton), static_cast<juce::Component*> (&autoGainButton),
-           static_cast<juce::Component*> (&autoReleaseButton), static_cast<juce::Component*> (&updateNotice.indicator),
-           static_cast<juce::Component*> (&updateNotice.notice.downloadButton),
-           static_cast<juce::Component*> (&updateNotice.notice.laterButton) })
+    for (auto* control : std::initializer_list<juce::Component*> {
+             &presetBox, &bypassButton, &optionsButton, &extScButton, &listenButton, &autoGainButton,
+             &autoReleaseButton, &updateNotice.indicator, &updateNotice.notice.downloadButton,
+             &updateNotice.notice.laterButton })
         if (rarozed::glass::GlassLookAndFeel::drawsWithAccent (*control))
             control->repaint();
 }
