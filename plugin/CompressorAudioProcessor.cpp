@@ -79,6 +79,7 @@ const juce::String CompressorAudioProcessor::getName() const
 void CompressorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    windowMeters.prepare (sampleRate);
 }
 
 void CompressorAudioProcessor::releaseResources() { }
@@ -128,6 +129,7 @@ void CompressorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     }
 
     engine.process (mainView, sidechain, snapshot);
+    windowMeters.add (engine.blockMeters.read(), mainView.getNumSamples());
     hostSync.blockProcessed();
 }
 

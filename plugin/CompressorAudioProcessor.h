@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CompressorEngine.h"
+#include "engine/MeterHandover.h"
 #include "engine/ParamSnapshot.h"
 #include "plugin/HostParameterSync.h"
 #include "presets/PresetConfig.h"
@@ -51,11 +52,11 @@ public:
 
     bool isLegacyState() const noexcept { return legacyState; }
 
-    // The meters of the last whole block processed; the window reads them once per frame.
-    MeterReadings readMeters() const noexcept { return engine.blockMeters.read(); }
-
     juce::AudioProcessorValueTreeState apvts;
     CompressorEngine engine;
+
+    // Every block's meters, gathered for the window, which takes them once per frame.
+    MeterHandover windowMeters;
 
 private:
     juce::ValueTree heldToOurParameters (const juce::ValueTree& read) const;

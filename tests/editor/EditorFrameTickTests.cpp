@@ -18,7 +18,7 @@ TEST (EditorFrameTick, MetersAndDisplayFollowTheEngine)
     const editortest::Probe probe (e);
     window.settle();
 
-    window.processor.engine.blockMeters.publish ({ -12.0f, -20.0f, -9.0f, -15.0f, 6.0f });
+    window.processor.windowMeters.add ({ -12.0f, -20.0f, -9.0f, -15.0f, 6.0f }, 64);
     e.tickFrame (16.666666f);
 
     EXPECT_FLOAT_EQ (probe.inputMeter().targetPeakDb, -12.0f);
