@@ -50,7 +50,7 @@ public:
     // Fills one block's snapshot from the cached parameter values.
     ParamSnapshot makeSnapshot() const noexcept;
 
-    bool isLegacyState() const noexcept { return legacyState; }
+    bool isLegacyState() const noexcept { return legacyState.load (std::memory_order_relaxed); }
 
     juce::AudioProcessorValueTreeState apvts;
     CompressorEngine engine;
@@ -64,8 +64,10 @@ private:
     EditorMaker editorMaker;
     std::array<std::atomic<float>*, 18> values {};
     HostParameterSync hostSync { *this };
-    int currentProgram = 0;
-    bool legacyState = false;
+    // Set by state restores and program changes, which hosts make on threads of their own, and read
+    // by the audio thread (the legacy flag) and by the window every frame (the program).
+    std::atomic<int> currentProgram { 0 };
+    std::atomic<bool> legacyState { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorAudioProcessor)
 };
