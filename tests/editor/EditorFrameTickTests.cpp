@@ -156,8 +156,13 @@ TEST (EditorFrameTick, StateRestoresAndProgramChangesFromAHostThreadWhileAudioPl
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
     stop = true;
-    audio.stop();
     host.join();
+    // The host is told the values of its last program once a block has played after it.
+    const int playedBefore = audio.blocks();
+    while (audio.blocks() < playedBefore + 2)
+        std::this_thread::yield();
+    audio.stop();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     e.tickFrame (16.666666f);
 
     EXPECT_GE (audio.blocks(), 50);
