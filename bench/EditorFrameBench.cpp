@@ -39,8 +39,9 @@ struct WindowOnScreen
     {
         phase += 0.21;
         const float inputPeakDb = -18.0f + 12.0f * static_cast<float> (std::sin (phase));
-        processor.engine.blockMeters.publish ({ inputPeakDb, inputPeakDb - 6.0f, inputPeakDb - 3.0f, inputPeakDb - 9.0f,
-                                                6.0f + 5.0f * static_cast<float> (std::sin (phase * 0.7)) });
+        processor.windowMeters.add ({ inputPeakDb, inputPeakDb - 6.0f, inputPeakDb - 3.0f, inputPeakDb - 9.0f,
+                                      6.0f + 5.0f * static_cast<float> (std::sin (phase * 0.7)) },
+                                    512);
         editor->tickFrame (16.666666f);
     }
 

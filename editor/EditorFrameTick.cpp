@@ -88,7 +88,8 @@ void CompressorAudioProcessorEditor::tickFrame (float dtMs)
 
     updateReleaseEnablement();
 
-    const auto meters = processorRef.readMeters();
+    // Every block since the previous frame, so that a short hit between two frames still shows.
+    const auto meters = processorRef.windowMeters.take();
     inputMeter.targetPeakDb = meters.inputPeakDb;
     inputMeter.targetRmsDb = meters.inputRmsDb;
     outputMeter.targetPeakDb = meters.outputPeakDb;

@@ -1,6 +1,7 @@
 #include "engine/CompressorEngine.h"
 
 #include "engine/FastMath.h"
+#include "engine/MeterLevels.h"
 #include "engine/ParameterIds.h"
 #include "engine/SaturationColour.h"
 
@@ -16,20 +17,6 @@ constexpr float silenceDb = -100.0f;
 inline float gainFromDb (float db) noexcept
 {
     return db > silenceDb ? std::pow (10.0f, db / 20.0f) : 0.0f;
-}
-
-// Meter value in dBFS for a linear peak or RMS, never below -100.
-float meterDb (double linear) noexcept
-{
-    if (! (linear > 0.0))
-        return silenceDb;
-    return static_cast<float> (std::max (static_cast<double> (silenceDb), 20.0 * std::log10 (linear)));
-}
-
-// A published meter value back to linear; values at or below -100 dB count as silence.
-double meterLinear (float db) noexcept
-{
-    return db > silenceDb ? std::pow (10.0, static_cast<double> (db) / 20.0) : 0.0;
 }
 
 inline float sanitised (float sample) noexcept
@@ -118,10 +105,10 @@ void CompressorEngine::process (juce::AudioBuffer<float>& main, juce::AudioBuffe
 
             // Fold the chunk's meters into the block's.
             const double weight = static_cast<double> (length) * numChannels;
-            inPeak = std::max (inPeak, static_cast<float> (meterLinear (chunkMeters.inputPeakDb)));
-            outPeak = std::max (outPeak, static_cast<float> (meterLinear (chunkMeters.outputPeakDb)));
-            inSquares += juce::square (meterLinear (chunkMeters.inputRmsDb)) * weight;
-            outSquares += juce::square (meterLinear (chunkMeters.outputRmsDb)) * weight;
+            inPeak = std::max (inPeak, static_cast<float> (meterlevels::linear (chunkMeters.inputPeakDb)));
+            outPeak = std::max (outPeak, static_cast<float> (meterlevels::linear (chunkMeters.outputPeakDb)));
+            inSquares += meterlevels::energy (chunkMeters.inputRmsDb, weight);
+            outSquares += meterlevels::energy (chunkMeters.outputRmsDb, weight);
             reduction = std::max (reduction, chunkMeters.gainReductionDb);
         }
     }
@@ -134,8 +121,8 @@ void CompressorEngine::process (juce::AudioBuffer<float>& main, juce::AudioBuffe
 MeterReadings CompressorEngine::metersOf (float inPeak, double inSquares, float outPeak, double outSquares,
                                           double count, float reduction) noexcept
 {
-    return { meterDb (inPeak), meterDb (std::sqrt (inSquares / count)), meterDb (outPeak),
-             meterDb (std::sqrt (outSquares / count)), reduction };
+    return { meterlevels::decibels (inPeak), meterlevels::rmsDecibels (inSquares, count),
+             meterlevels::decibels (outPeak), meterlevels::rmsDecibels (outSquares, count), reduction };
 }
 
 void CompressorEngine::applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params)

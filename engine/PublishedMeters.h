@@ -13,10 +13,10 @@ struct MeterReadings
     float gainReductionDb = 0.0f;
 };
 
-// The last whole block's meters, published by the audio thread once per block and read by the
-// window once per frame. Each value is its own atomic with relaxed order, which costs a plain load
-// and store on the processors we run on: a read may take values of two neighbouring blocks side by
-// side, never a torn or half-computed one.
+// The last whole block's meters, published by the audio thread once per block, for any thread to
+// read (the window is handed every block's instead, through MeterHandover). Each value is its own
+// atomic with relaxed order, which costs a plain load and store on the processors we run on: a read
+// may take values of two neighbouring blocks side by side, never a torn or half-computed one.
 class PublishedMeters
 {
 public:

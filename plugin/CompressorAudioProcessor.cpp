@@ -79,6 +79,7 @@ const juce::String CompressorAudioProcessor::getName() const
 void CompressorAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    windowMeters.prepare (sampleRate);
 }
 
 void CompressorAudioProcessor::releaseResources() { }
@@ -107,7 +108,7 @@ ParamSnapshot CompressorAudioProcessor::makeSnapshot() const noexcept
     s.scListen = on (15);
     s.link = get (16);
     s.bypass = on (17);
-    s.legacy = legacyState;
+    s.legacy = legacyState.load (std::memory_order_relaxed);
     return s;
 }
 
@@ -128,6 +129,7 @@ void CompressorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     }
 
     engine.process (mainView, sidechain, snapshot);
+    windowMeters.add (engine.blockMeters.read(), mainView.getNumSamples());
     hostSync.blockProcessed();
 }
 
@@ -169,7 +171,7 @@ int CompressorAudioProcessor::getNumPrograms()
 }
 int CompressorAudioProcessor::getCurrentProgram()
 {
-    return currentProgram;
+    return currentProgram.load (std::memory_order_relaxed);
 }
 
 void CompressorAudioProcessor::setCurrentProgram (int index)
@@ -177,7 +179,7 @@ void CompressorAudioProcessor::setCurrentProgram (int index)
     if (index < 0 || index >= getNumPrograms())
         return;
 
-    currentProgram = index;
+    currentProgram.store (index, std::memory_order_relaxed);
 
     for (auto* parameter : getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
@@ -253,7 +255,7 @@ void CompressorAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     const juce::ScopedLock lock (hostSync.getLock());
     const int version = tree->hasProperty (stateVersionId) ? static_cast<int> (tree->getProperty (stateVersionId)) : 1;
-    legacyState = version < stateVersion;
+    legacyState.store (version < stateVersion, std::memory_order_relaxed);
     apvts.replaceState (installed);
     hostSync.stateRestored();
 }

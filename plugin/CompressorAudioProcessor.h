@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CompressorEngine.h"
+#include "engine/MeterHandover.h"
 #include "engine/ParamSnapshot.h"
 #include "plugin/HostParameterSync.h"
 #include "presets/PresetConfig.h"
@@ -49,13 +50,13 @@ public:
     // Fills one block's snapshot from the cached parameter values.
     ParamSnapshot makeSnapshot() const noexcept;
 
-    bool isLegacyState() const noexcept { return legacyState; }
-
-    // The meters of the last whole block processed; the window reads them once per frame.
-    MeterReadings readMeters() const noexcept { return engine.blockMeters.read(); }
+    bool isLegacyState() const noexcept { return legacyState.load (std::memory_order_relaxed); }
 
     juce::AudioProcessorValueTreeState apvts;
     CompressorEngine engine;
+
+    // Every block's meters, gathered for the window, which takes them once per frame.
+    MeterHandover windowMeters;
 
 private:
     juce::ValueTree heldToOurParameters (const juce::ValueTree& read) const;
@@ -63,8 +64,10 @@ private:
     EditorMaker editorMaker;
     std::array<std::atomic<float>*, 18> values {};
     HostParameterSync hostSync { *this };
-    int currentProgram = 0;
-    bool legacyState = false;
+    // Set by state restores and program changes, which hosts make on threads of their own, and read
+    // by the audio thread (the legacy flag) and by the window every frame (the program).
+    std::atomic<int> currentProgram { 0 };
+    std::atomic<bool> legacyState { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorAudioProcessor)
 };

@@ -3,9 +3,10 @@
 # VST3 bundle, the built standalone program driven in a real window and the bundle in headless
 # Ardour), the AddressSanitizer/UndefinedBehaviorSanitizer suite (with the bundle's window opened
 # and closed by a host), the ThreadSanitizer build of the update checker's, the engine's and the
-# processor's tests with the window taking frames while audio plays, and bounded fuzzing runs of the
-# preset reader and the state restore; then the Windows deliverables, cross-built, with their tests,
-# the host-level test of the Windows bundle and the Windows program's window under Wine.
+# processor's tests with the window taking frames while audio plays and a host restores states and
+# chooses programs, and bounded fuzzing runs of the preset reader and the state restore; then the
+# Windows deliverables, cross-built, with their tests, the host-level test of the Windows bundle and
+# the Windows program's window under Wine.
 # VOROVI_STAGES picks stages (default: "release asan tsan fuzz windows").
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,17 +63,19 @@ for stage in $stages; do
         ;;
     tsan)
         # The update checker's threads; the engine and the processor (their meters cross to the
-        # window); and the window taking frames while the processor plays on another thread. The
-        # exhaustive single-threaded sweeps of the engine's math over every float, and the preset
-        # menu's and dialogs' window tests, are left to the other stages: they share nothing between
-        # threads and take minutes under this sanitizer.
+        # window); and the window taking frames while the processor plays on another thread and a
+        # host restores states and chooses programs on a third. The exhaustive single-threaded
+        # sweeps of the engine's math over every float, and the preset menu's and dialogs' window
+        # tests, are left to the other stages: they share nothing between threads and take minutes
+        # under this sanitizer.
         cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DVOROVI_SANITIZE=thread -DVOROVI_BUILD_HOST_TEST=OFF
         cmake --build build-tsan -j"$jobs" --target updates_tests engine_tests plugin_tests editor_tests
         TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
             run_ctest build-tsan -L 'updates|engine|plugin' -E '^(FastMath|PresetDialogTest|PresetMenuTest)\.'
         TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-            run_ctest build-tsan -L editor -R '^EditorFrameTick\.MetersFollowAProcessorPlayingOnItsOwnThread$'
+            run_ctest build-tsan -L editor \
+            -R '^EditorFrameTick\.(MetersFollowAProcessorPlayingOnItsOwnThread|StateRestoresAndProgramChangesFromAHostThreadWhileAudioPlays)$'
         ;;
     fuzz)
         if [ -f tests/presets/fuzz/CMakeLists.txt ]; then

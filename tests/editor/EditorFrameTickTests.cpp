@@ -11,6 +11,49 @@
 using editortest::EditorOnScreen;
 using editortest::HostRecorder;
 
+namespace
+{
+// A host playing a -6 dB sine through the processor on an audio thread of its own, block after block,
+// until stopped.
+class HostPlaying
+{
+public:
+    explicit HostPlaying (CompressorAudioProcessor& p) : processor (p), thread ([this] { play(); }) { }
+    ~HostPlaying() { stop(); }
+
+    void stop()
+    {
+        stopping = true;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    int blocks() const { return played.load(); }
+
+private:
+    void play()
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        while (! stopping.load())
+        {
+            for (int s = 0; s < buffer.getNumSamples(); ++s, phase += 0.13)
+                for (int c = 0; c < 2; ++c)
+                    buffer.setSample (c, s, 0.5f * static_cast<float> (std::sin (phase)));
+            processor.processBlock (buffer, midi);
+            played.fetch_add (1);
+            std::this_thread::yield();
+        }
+    }
+
+    CompressorAudioProcessor& processor;
+    std::atomic<bool> stopping { false };
+    std::atomic<int> played { 0 };
+    std::thread thread; // last, so that it starts with everything else in place
+};
+} // namespace
+
 TEST (EditorFrameTick, MetersAndDisplayFollowTheEngine)
 {
     EditorOnScreen window;
@@ -18,7 +61,7 @@ TEST (EditorFrameTick, MetersAndDisplayFollowTheEngine)
     const editortest::Probe probe (e);
     window.settle();
 
-    window.processor.engine.blockMeters.publish ({ -12.0f, -20.0f, -9.0f, -15.0f, 6.0f });
+    window.processor.windowMeters.add ({ -12.0f, -20.0f, -9.0f, -15.0f, 6.0f }, 64);
     e.tickFrame (16.666666f);
 
     EXPECT_FLOAT_EQ (probe.inputMeter().targetPeakDb, -12.0f);
@@ -48,39 +91,85 @@ TEST (EditorFrameTick, MetersFollowAProcessorPlayingOnItsOwnThread)
     window.setParameter ("mode", 3.0f);
     window.processor.prepareToPlay (48000.0, 256);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::thread audio (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (2, 256);
-            juce::MidiBuffer midi;
-            double phase = 0.0;
-            while (! stop.load())
-            {
-                for (int s = 0; s < buffer.getNumSamples(); ++s, phase += 0.13)
-                    for (int c = 0; c < 2; ++c)
-                        buffer.setSample (c, s, 0.5f * static_cast<float> (std::sin (phase)));
-                window.processor.processBlock (buffer, midi);
-                blocks.fetch_add (1);
-                std::this_thread::yield();
-            }
-        });
-
+    HostPlaying audio (window.processor);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-    for (int frame = 0; frame < 120 || (blocks.load() < 50 && std::chrono::steady_clock::now() < giveUp); ++frame)
+    for (int frame = 0; frame < 120 || (audio.blocks() < 50 && std::chrono::steady_clock::now() < giveUp); ++frame)
     {
         window.setParameter ("threshold", frame % 2 == 0 ? -40.0f : -30.0f);
         e.tickFrame (16.666666f);
     }
-    stop = true;
-    audio.join();
+    audio.stop();
     e.tickFrame (16.666666f);
 
-    EXPECT_GE (blocks.load(), 50);
+    EXPECT_GE (audio.blocks(), 50);
     EXPECT_NEAR (probe.inputMeter().targetPeakDb, 20.0f * std::log10 (0.5f), 0.1f);
     EXPECT_GT (probe.outputMeter().targetRmsDb, -100.0f);
     EXPECT_GT (probe.display().getModel().getGrHistory (0), 1.0f); // -30 dB or -40 dB of threshold under a -6 dB sine
+}
+
+// A host that restores states and chooses programs on a thread of its own, while the processor plays
+// on another and the window takes its frames (and runs its message loop now and then): the legacy
+// flag of a restored state reaches the audio thread, the program reaches the window. The
+// ThreadSanitizer stage runs this to show that neither crosses the threads unsynchronised.
+TEST (EditorFrameTick, StateRestoresAndProgramChangesFromAHostThreadWhileAudioPlays)
+{
+    EditorOnScreen window;
+    auto& e = *window.editor;
+    const editortest::Probe probe (e);
+    window.settle();
+    window.processor.prepareToPlay (48000.0, 256);
+
+    // A current state and a legacy one (no "stateVersion"), as a host keeps them.
+    juce::MemoryBlock current, legacy;
+    window.processor.getStateInformation (current);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (current.getData(), static_cast<int> (current.getSize()));
+    ASSERT_NE (xml, nullptr);
+    xml->removeAttribute ("stateVersion");
+    juce::AudioProcessor::copyXmlToBinary (*xml, legacy);
+    const auto restore = [&] (const juce::MemoryBlock& state)
+    { window.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize())); };
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> hostChanges { 0 };
+    HostPlaying audio (window.processor);
+    std::thread host (
+        [&]
+        {
+            for (int i = 0; ! stop.load(); ++i)
+            {
+                restore (i % 2 == 0 ? legacy : current);
+                window.processor.setCurrentProgram (i % 8);
+                hostChanges.fetch_add (1);
+                std::this_thread::yield();
+            }
+            restore (legacy);
+            window.processor.setCurrentProgram (5);
+        });
+
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    for (int frame = 0;
+         frame < 120 || ((audio.blocks() < 50 || hostChanges.load() < 50) && std::chrono::steady_clock::now() < giveUp);
+         ++frame)
+    {
+        e.tickFrame (16.666666f);
+        if (frame % 10 == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+    stop = true;
+    host.join();
+    // The host is told the values of its last program once a block has played after it.
+    const int playedBefore = audio.blocks();
+    while (audio.blocks() < playedBefore + 2)
+        std::this_thread::yield();
+    audio.stop();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    e.tickFrame (16.666666f);
+
+    EXPECT_GE (audio.blocks(), 50);
+    EXPECT_GE (hostChanges.load(), 50);
+    EXPECT_TRUE (window.processor.isLegacyState());
+    EXPECT_EQ (window.processor.getCurrentProgram(), 5);
+    EXPECT_EQ (probe.presetBox().getSelectedId(), 6);
 }
 
 TEST (EditorFrameTick, ThresholdLineOrValueBoxByCharacterSizeAndBypass)

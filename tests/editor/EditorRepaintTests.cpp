@@ -35,8 +35,8 @@ Levels music (int frame)
 
 void feed (EditorOnScreen& window, const Levels& levels)
 {
-    window.processor.engine.blockMeters.publish (
-        { levels.inputPeak, levels.inputRms, levels.outputPeak, levels.outputRms, levels.reduction });
+    window.processor.windowMeters.add (
+        { levels.inputPeak, levels.inputRms, levels.outputPeak, levels.outputRms, levels.reduction }, 512);
     window.editor->tickFrame (16.666666f);
 }
 

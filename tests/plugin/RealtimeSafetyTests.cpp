@@ -260,6 +260,18 @@ TEST (RealtimeSafety, ProcessBlockNeverTouchesTheAllocator)
         midi.ensureSize (64);
 
         allocatorCalls = 0;
+
+        // With the window closed the meters gather blocks past what one take covers, and let the
+        // oldest go.
+        for (int block = 0; block < 48000 / preparedBlock + 10; ++block)
+        {
+            for (int c = 0; c < channels; ++c)
+                buffer.copyFrom (c, 0, source, c, 0, preparedBlock);
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels, 0, preparedBlock);
+            const ArmedScope scope;
+            processor.processBlock (view, midi);
+        }
+
         for (const auto& setting : settings())
             for (bool extSc : { false, true })
             {
@@ -282,10 +294,13 @@ TEST (RealtimeSafety, ProcessBlockNeverTouchesTheAllocator)
                     const ArmedScope scope;
                     processor.processBlock (block, midi);
                 }
+
+                // The window takes a frame now and then: the next block starts a record afresh.
+                const ArmedScope scope;
+                EXPECT_GT (processor.windowMeters.take().inputPeakDb, -10.0f);
             }
 
         EXPECT_EQ (allocatorCalls.load(), 0);
-        EXPECT_GT (processor.readMeters().inputPeakDb, -10.0f);
     }
 }
 
