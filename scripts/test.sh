@@ -104,11 +104,12 @@ for stage in $stages; do
         # closes itself as it would when the user switched programs, before keys reach it.
         wine_left_out='^PresetDialogTest\.TheMenuOpensOverTheBoxAndReturnsFocusToIt$'
         # The first Wine program on a new display waits for Wine's desktop; one short run takes that
-        # wait before the tests list their cases. Now and then Wine fails to start a program at all
-        # (no output, no time): a test program that fails is started once more.
-        if ! xvfb bash -c 'wine build-windows/tests/engine_tests.exe --gtest_list_tests >/dev/null;
-                          ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j"$0" -E "$1|$2" || exit 1
-                          exec ctest --test-dir build-windows --output-on-failure --repeat until-pass:2 -j1 -R "$1" -E "$2"' \
+        # wait before the tests list their cases. Now and then Wine fails to start a program at all:
+        # only a test that failed so (no output, no time) is started once more, and it is named.
+        if ! xvfb bash -c 'wine build-windows/tests/engine_tests.exe --gtest_list_tests >/dev/null; failed=0
+                          python3 tests/common/wine_ctest.py build-windows -j"$0" -E "$1|$2" || failed=1
+                          python3 tests/common/wine_ctest.py build-windows -j1 -R "$1" -E "$2" || failed=1
+                          exit $failed' \
                 "$jobs" "$on_screen" "$wine_left_out"; then
             status=1
         fi

@@ -122,11 +122,13 @@ def window_geometry(window):
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 
-def start(command):
-    """Starts a program with a scratch home; returns it, its home and a Screen on its window."""
+def start(command, environment=None, output=subprocess.DEVNULL):
+    """Starts a program with a scratch home (in the given environment, else this one's); returns it and
+    its home."""
     home = tempfile.mkdtemp(prefix="standalone-home-")
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), VOROVI_NO_UPDATE_CHECK="1")
-    app = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    env = dict(environment or os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               VOROVI_NO_UPDATE_CHECK="1")
+    app = subprocess.Popen(command, env=env, stdout=output, stderr=subprocess.STDOUT, text=True)
     return app, home
 
 
