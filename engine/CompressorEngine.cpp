@@ -1,5 +1,6 @@
 #include "engine/CompressorEngine.h"
 
+#include "engine/BlockChunks.h"
 #include "engine/FastMath.h"
 #include "engine/ParameterIds.h"
 #include "engine/SaturationColour.h"
@@ -16,20 +17,6 @@ constexpr float silenceDb = -100.0f;
 inline float gainFromDb (float db) noexcept
 {
     return db > silenceDb ? std::pow (10.0f, db / 20.0f) : 0.0f;
-}
-
-// Meter value in dBFS for a linear peak or RMS, never below -100.
-float meterDb (double linear) noexcept
-{
-    if (! (linear > 0.0))
-        return silenceDb;
-    return static_cast<float> (std::max (static_cast<double> (silenceDb), 20.0 * std::log10 (linear)));
-}
-
-// A published meter value back to linear; values at or below -100 dB count as silence.
-double meterLinear (float db) noexcept
-{
-    return db > silenceDb ? std::pow (10.0, static_cast<double> (db) / 20.0) : 0.0;
 }
 
 inline float sanitised (float sample) noexcept
@@ -89,53 +76,12 @@ void CompressorEngine::process (juce::AudioBuffer<float>& main, juce::AudioBuffe
     // of the sound decay into them, and they cost many times a normal number.
     const juce::ScopedNoDenormals noDenormals;
 
-    const int numSamples = main.getNumSamples();
-    const int numChannels = std::min (main.getNumChannels(), 2);
-    const int chunkLength = dryBuffer.getNumSamples();
-
-    float inPeak = 0.0f, outPeak = 0.0f, reduction = 0.0f;
-    double inSquares = 0.0, outSquares = 0.0;
-
-    // Without channels (or before the first prepare) there is nothing to process; the meters show
-    // silence rather than a previous block.
-    if (numChannels > 0 && chunkLength > 0)
-    {
-        for (int start = 0; start < numSamples; start += chunkLength)
-        {
-            const int length = std::min (chunkLength, numSamples - start);
-            juce::AudioBuffer<float> chunk (main.getArrayOfWritePointers(), numChannels, start, length);
-
-            juce::AudioBuffer<float> sidechainChunk;
-            const juce::AudioBuffer<float>* sidechainView = nullptr;
-            if (sidechain != nullptr && sidechain->getNumSamples() >= start + length)
-            {
-                sidechainChunk = juce::AudioBuffer<float> (sidechain->getArrayOfWritePointers(),
-                                                           std::min (sidechain->getNumChannels(), 2), start, length);
-                sidechainView = &sidechainChunk;
-            }
-
-            const auto chunkMeters = processChunk (chunk, sidechainView, params);
-
-            // Fold the chunk's meters into the block's.
-            const double weight = static_cast<double> (length) * numChannels;
-            inPeak = std::max (inPeak, static_cast<float> (meterLinear (chunkMeters.inputPeakDb)));
-            outPeak = std::max (outPeak, static_cast<float> (meterLinear (chunkMeters.outputPeakDb)));
-            inSquares += juce::square (meterLinear (chunkMeters.inputRmsDb)) * weight;
-            outSquares += juce::square (meterLinear (chunkMeters.outputRmsDb)) * weight;
-            reduction = std::max (reduction, chunkMeters.gainReductionDb);
-        }
-    }
-
-    // Published once, so that a reader never sees one chunk of a block as the block.
-    blockMeters.publish (metersOf (inPeak, inSquares, outPeak, outSquares,
-                                   std::max (1.0, static_cast<double> (numChannels) * numSamples), reduction));
-}
-
-MeterReadings CompressorEngine::metersOf (float inPeak, double inSquares, float outPeak, double outSquares,
-                                          double count, float reduction) noexcept
-{
-    return { meterDb (inPeak), meterDb (std::sqrt (inSquares / count)), meterDb (outPeak),
-             meterDb (std::sqrt (outSquares / count)), reduction };
+    // Published once, so that a reader never sees one chunk of a block as the block. Without
+    // channels (or before the first prepare) there is nothing to process; the meters show silence
+    // rather than a previous block.
+    blockMeters.publish (chunks::processInChunks (main, sidechain, dryBuffer.getNumSamples(),
+                                                  [&] (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* key)
+                                                  { return processChunk (chunk, key, params); }));
 }
 
 void CompressorEngine::applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params)
@@ -220,8 +166,8 @@ MeterReadings CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk,
         lanes::accumulateLevels (io.main[c], n, meters.outPeak, meters.outSquares);
     }
 
-    return metersOf (meters.inPeak, meters.inSquares, meters.outPeak, meters.outSquares,
-                     std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
+    return chunks::meters (meters.inPeak, meters.inSquares, meters.outPeak, meters.outSquares,
+                           std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
 }
 
 // The builds of the sample loop. Everything the loop calls is inlined into each (the lambdas are

@@ -83,8 +83,6 @@ private:
                                                                      float inputDb, ChunkMeters& meters);
 
     void applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params);
-    static MeterReadings metersOf (float inPeak, double inSum, float outPeak, double outSum, double count,
-                                   float reduction) noexcept;
 
     SampleLoop widestAllowed = SampleLoop::fused;
     SampleLoop chosen = SampleLoop::baseline;

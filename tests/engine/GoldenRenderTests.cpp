@@ -1,7 +1,8 @@
 // The engine's sound is held by reference renders stored in tests/engine/golden (GoldenFile.h tells
-// what is kept of them). Every build of the sample loop must give every checked sample within
-// CompressorEngine::soundTolerance of the stored one over the whole render, and the meters within
-// 0.001 dB. After a deliberate change of the sound, write them again with engine_golden_writer.
+// what is kept of them), which the reference engine renders. Every build of the sample loop must
+// give every checked sample within CompressorEngine::soundTolerance of the stored one over the
+// whole render, and the meters within 0.001 dB. After a deliberate change of the sound, change the
+// reference engine and write them again with engine_golden_writer.
 
 #include "EngineTestSignals.h"
 #include "GoldenFile.h"
@@ -75,6 +76,26 @@ TEST_P (GoldenRender, MatchesTheStoredRenderOverItsWholeLength)
 INSTANTIATE_TEST_SUITE_P (Builds, GoldenRender, ::testing::ValuesIn (rows()),
                           [] (const ::testing::TestParamInfo<GoldenRow>& row)
                           { return row.param.render.name + "_" + CompressorEngine::nameOf (row.param.loop); });
+
+// The stored renders are the reference engine's, which the writer renders: it gives back every
+// checked sample within half a quantum, and every meter value.
+TEST (GoldenRender, StoredRendersAreTheReferenceEngines)
+{
+    for (const auto& c : golden::cases())
+    {
+        const auto input = golden::input (c);
+        const auto stored = golden::read (std::string (VOROVI_ENGINE_GOLDEN_DIR) + "/" + c.name + ".egld", input);
+        ASSERT_TRUE (stored.has_value()) << c.name;
+
+        const auto reference = golden::renderReference (c);
+        const auto samples = stored->samples.compare (golden::checkedSamples (input, reference.audio),
+                                                      golden::sampleQuantum);
+        const auto meters = stored->meters.compare (golden::meterValues (reference), golden::meterQuantum);
+        EXPECT_TRUE (samples.restored && meters.restored) << c.name;
+        EXPECT_LE (samples.largest, golden::sampleQuantum / 2) << c.name << " at checked sample " << samples.worst;
+        EXPECT_LE (meters.largest, golden::meterQuantum / 2) << c.name << " at meter value " << meters.worst;
+    }
+}
 
 TEST (GoldenRender, TheWidestAllowedBuildThatRunsIsChosen)
 {
