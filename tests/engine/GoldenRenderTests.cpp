@@ -77,8 +77,19 @@ INSTANTIATE_TEST_SUITE_P (Builds, GoldenRender, ::testing::ValuesIn (rows()),
                           [] (const ::testing::TestParamInfo<GoldenRow>& row)
                           { return row.param.render.name + "_" + CompressorEngine::nameOf (row.param.loop); });
 
-// The stored renders are the reference engine's, which the writer renders: it gives back every
-// checked sample within half a quantum, and every meter value.
+// The stored renders are the reference engine's, which the writer renders. They were written with
+// Linux's C library, where the reference gives back every checked sample and meter value within half
+// a quantum. Another C library rounds log10, pow or exp the other way now and then, and the
+// reference's single-precision followers carry that on as any build's would (Windows' under Wine:
+// up to 4e-6, meters 1.6e-4 dB): there it is held to what every build is held to.
+#ifdef __GLIBC__
+constexpr double referenceSampleReach = golden::sampleQuantum / 2;
+constexpr double referenceMeterReach = golden::meterQuantum / 2;
+#else
+constexpr double referenceSampleReach = CompressorEngine::soundTolerance;
+constexpr double referenceMeterReach = meterToleranceDb;
+#endif
+
 TEST (GoldenRender, StoredRendersAreTheReferenceEngines)
 {
     for (const auto& c : golden::cases())
@@ -92,8 +103,8 @@ TEST (GoldenRender, StoredRendersAreTheReferenceEngines)
                                                       golden::sampleQuantum);
         const auto meters = stored->meters.compare (golden::meterValues (reference), golden::meterQuantum);
         EXPECT_TRUE (samples.restored && meters.restored) << c.name;
-        EXPECT_LE (samples.largest, golden::sampleQuantum / 2) << c.name << " at checked sample " << samples.worst;
-        EXPECT_LE (meters.largest, golden::meterQuantum / 2) << c.name << " at meter value " << meters.worst;
+        EXPECT_LE (samples.largest, referenceSampleReach) << c.name << " at checked sample " << samples.worst;
+        EXPECT_LE (meters.largest, referenceMeterReach) << c.name << " at meter value " << meters.worst;
     }
 }
 

@@ -4,8 +4,8 @@
 // feature, rendered by the reference engine (ReferenceEngine.h) into tests/engine/golden and
 // rendered again by the golden test. The feedback characters and the program-dependent releases run
 // for ten seconds, since their sample-to-sample chain can drift apart slowly; the other scenarios
-// for one. Any rework of the engine's arithmetic must reproduce them within
-// CompressorEngine::soundTolerance.
+// for one (LongRenderTests.cpp takes the ones that remember longest to five minutes). Any rework
+// of the engine's arithmetic must reproduce them within CompressorEngine::soundTolerance.
 //
 // The programme signals are built from juce::Random and plain arithmetic only, so they are the same
 // on every machine whatever its maths library.
