@@ -1,5 +1,6 @@
 #include "engine/CompressorEngine.h"
 
+#include "engine/BlockChunks.h"
 #include "engine/FastMath.h"
 #include "engine/MeterLevels.h"
 #include "engine/ParameterIds.h"
@@ -76,53 +77,12 @@ void CompressorEngine::process (juce::AudioBuffer<float>& main, juce::AudioBuffe
     // of the sound decay into them, and they cost many times a normal number.
     const juce::ScopedNoDenormals noDenormals;
 
-    const int numSamples = main.getNumSamples();
-    const int numChannels = std::min (main.getNumChannels(), 2);
-    const int chunkLength = dryBuffer.getNumSamples();
-
-    float inPeak = 0.0f, outPeak = 0.0f, reduction = 0.0f;
-    double inSquares = 0.0, outSquares = 0.0;
-
-    // Without channels (or before the first prepare) there is nothing to process; the meters show
-    // silence rather than a previous block.
-    if (numChannels > 0 && chunkLength > 0)
-    {
-        for (int start = 0; start < numSamples; start += chunkLength)
-        {
-            const int length = std::min (chunkLength, numSamples - start);
-            juce::AudioBuffer<float> chunk (main.getArrayOfWritePointers(), numChannels, start, length);
-
-            juce::AudioBuffer<float> sidechainChunk;
-            const juce::AudioBuffer<float>* sidechainView = nullptr;
-            if (sidechain != nullptr && sidechain->getNumSamples() >= start + length)
-            {
-                sidechainChunk = juce::AudioBuffer<float> (sidechain->getArrayOfWritePointers(),
-                                                           std::min (sidechain->getNumChannels(), 2), start, length);
-                sidechainView = &sidechainChunk;
-            }
-
-            const auto chunkMeters = processChunk (chunk, sidechainView, params);
-
-            // Fold the chunk's meters into the block's.
-            const double weight = static_cast<double> (length) * numChannels;
-            inPeak = std::max (inPeak, static_cast<float> (meterlevels::linear (chunkMeters.inputPeakDb)));
-            outPeak = std::max (outPeak, static_cast<float> (meterlevels::linear (chunkMeters.outputPeakDb)));
-            inSquares += meterlevels::energy (chunkMeters.inputRmsDb, weight);
-            outSquares += meterlevels::energy (chunkMeters.outputRmsDb, weight);
-            reduction = std::max (reduction, chunkMeters.gainReductionDb);
-        }
-    }
-
-    // Published once, so that a reader never sees one chunk of a block as the block.
-    blockMeters.publish (metersOf (inPeak, inSquares, outPeak, outSquares,
-                                   std::max (1.0, static_cast<double> (numChannels) * numSamples), reduction));
-}
-
-MeterReadings CompressorEngine::metersOf (float inPeak, double inSquares, float outPeak, double outSquares,
-                                          double count, float reduction) noexcept
-{
-    return { meterlevels::decibels (inPeak), meterlevels::rmsDecibels (inSquares, count),
-             meterlevels::decibels (outPeak), meterlevels::rmsDecibels (outSquares, count), reduction };
+    // Published once, so that a reader never sees one chunk of a block as the block. Without
+    // channels (or before the first prepare) there is nothing to process; the meters show silence
+    // rather than a previous block.
+    blockMeters.publish (chunks::processInChunks (main, sidechain, dryBuffer.getNumSamples(),
+                                                  [&] (juce::AudioBuffer<float>& chunk, const juce::AudioBuffer<float>* key)
+                                                  { return processChunk (chunk, key, params); }));
 }
 
 void CompressorEngine::applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params)
@@ -207,8 +167,8 @@ MeterReadings CompressorEngine::processChunk (juce::AudioBuffer<float>& chunk,
         lanes::accumulateLevels (io.main[c], n, meters.outPeak, meters.outSquares);
     }
 
-    return metersOf (meters.inPeak, meters.inSquares, meters.outPeak, meters.outSquares,
-                     std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
+    return chunks::meters (meters.inPeak, meters.inSquares, meters.outPeak, meters.outSquares,
+                           std::max (1.0, static_cast<double> (numChannels) * n), meters.reduction);
 }
 
 // The builds of the sample loop. Everything the loop calls is inlined into each (the lambdas are

@@ -26,15 +26,22 @@ public:
 
     // The builds of the sample loop: for every x86-64 processor, and with fused multiply-add (AVX2 and
     // FMA), chosen at prepare where the processor runs it. Every build renders the sound of the
-    // plain arithmetic within soundTolerance of full scale (-100 dBFS), sample by sample, for as
-    // long as it runs: a feedback character's chain of dependent steps must not let the builds'
-    // roundings drift apart over seconds, so steps of it that would drift stay unfused.
+    // plain arithmetic (the tests' reference engine) sample by sample within soundTolerance of full
+    // scale (-100 dBFS) over every golden render's whole length (one or ten seconds), and within
+    // longRunTolerance (-80 dBFS) over 300 s of the scenarios that remember longest: Opto gentle and
+    // unlinked, Opto linked and deep, a change of character every two blocks (largest measured: 2.6e-5
+    // baseline, 6.7e-5 fused, in the character changes). The detectors' followers hold their state in
+    // single precision; a level that differs in its last place (the fast logarithm, a fused step) is
+    // rounded differently at each step of a slow release, and the difference lasts as long as the
+    // follower remembers. A feedback character's chain of dependent steps must not let the builds'
+    // roundings drift apart faster than that, so steps of it that would drift stay unfused.
     enum class SampleLoop
     {
         baseline,
         fused
     };
     static constexpr float soundTolerance = 1.0e-5f;
+    static constexpr float longRunTolerance = 1.0e-4f;
 
     // The widest build the engine may pick where the processor runs it (by default the widest);
     // takes effect at the next prepare.
@@ -83,8 +90,6 @@ private:
                                                                      float inputDb, ChunkMeters& meters);
 
     void applyChunkSettings (const ChunkSettings& settings, const ParamSnapshot& params);
-    static MeterReadings metersOf (float inPeak, double inSum, float outPeak, double outSum, double count,
-                                   float reduction) noexcept;
 
     SampleLoop widestAllowed = SampleLoop::fused;
     SampleLoop chosen = SampleLoop::baseline;

@@ -1,7 +1,8 @@
 // The engine's sound is held by reference renders stored in tests/engine/golden (GoldenFile.h tells
-// what is kept of them). Every build of the sample loop must give every checked sample within
-// CompressorEngine::soundTolerance of the stored one over the whole render, and the meters within
-// 0.001 dB. After a deliberate change of the sound, write them again with engine_golden_writer.
+// what is kept of them), which the reference engine renders. Every build of the sample loop must
+// give every checked sample within CompressorEngine::soundTolerance of the stored one over the
+// whole render, and the meters within 0.001 dB. After a deliberate change of the sound, change the
+// reference engine and write them again with engine_golden_writer.
 
 #include "EngineTestSignals.h"
 #include "GoldenFile.h"
@@ -75,6 +76,37 @@ TEST_P (GoldenRender, MatchesTheStoredRenderOverItsWholeLength)
 INSTANTIATE_TEST_SUITE_P (Builds, GoldenRender, ::testing::ValuesIn (rows()),
                           [] (const ::testing::TestParamInfo<GoldenRow>& row)
                           { return row.param.render.name + "_" + CompressorEngine::nameOf (row.param.loop); });
+
+// The stored renders are the reference engine's, which the writer renders. They were written with
+// Linux's C library, where the reference gives back every checked sample and meter value within half
+// a quantum. Another C library rounds log10, pow or exp the other way now and then, and the
+// reference's single-precision followers carry that on as any build's would (Windows' under Wine:
+// up to 4e-6, meters 1.6e-4 dB): there it is held to what every build is held to.
+#ifdef __GLIBC__
+constexpr double referenceSampleReach = golden::sampleQuantum / 2;
+constexpr double referenceMeterReach = golden::meterQuantum / 2;
+#else
+constexpr double referenceSampleReach = CompressorEngine::soundTolerance;
+constexpr double referenceMeterReach = meterToleranceDb;
+#endif
+
+TEST (GoldenRender, StoredRendersAreTheReferenceEngines)
+{
+    for (const auto& c : golden::cases())
+    {
+        const auto input = golden::input (c);
+        const auto stored = golden::read (std::string (VOROVI_ENGINE_GOLDEN_DIR) + "/" + c.name + ".egld", input);
+        ASSERT_TRUE (stored.has_value()) << c.name;
+
+        const auto reference = golden::renderReference (c);
+        const auto samples = stored->samples.compare (golden::checkedSamples (input, reference.audio),
+                                                      golden::sampleQuantum);
+        const auto meters = stored->meters.compare (golden::meterValues (reference), golden::meterQuantum);
+        EXPECT_TRUE (samples.restored && meters.restored) << c.name;
+        EXPECT_LE (samples.largest, referenceSampleReach) << c.name << " at checked sample " << samples.worst;
+        EXPECT_LE (meters.largest, referenceMeterReach) << c.name << " at meter value " << meters.worst;
+    }
+}
 
 TEST (GoldenRender, TheWidestAllowedBuildThatRunsIsChosen)
 {

@@ -1,14 +1,16 @@
 #pragma once
 
 // Reference renders that hold the engine's sound: stereo programmes through every character and
-// feature, rendered once into tests/engine/golden and rendered again by the golden test. The
-// feedback characters and the program-dependent releases run for ten seconds, since their sample-
-// to-sample chain can drift apart slowly; the other scenarios for one. Any rework of the engine's
-// arithmetic must reproduce them within CompressorEngine::soundTolerance.
+// feature, rendered by the reference engine (ReferenceEngine.h) into tests/engine/golden and
+// rendered again by the golden test. The feedback characters and the program-dependent releases run
+// for ten seconds, since their sample-to-sample chain can drift apart slowly; the other scenarios
+// for one (LongRenderTests.cpp takes the ones that remember longest to five minutes). Any rework
+// of the engine's arithmetic must reproduce them within CompressorEngine::soundTolerance.
 //
 // The programme signals are built from juce::Random and plain arithmetic only, so they are the same
 // on every machine whatever its maths library.
 
+#include "ReferenceEngine.h"
 #include "engine/CompressorEngine.h"
 #include "engine/ParamSnapshot.h"
 #include "engine/ParameterIds.h"
@@ -65,29 +67,58 @@ inline float phraseGain (double seconds)
 
 // Bursts of noise with a bassy body, decaying like struck notes, over a quiet bed, in phrases.
 // Each channel and the key have their own seed and rhythm, so the channels differ and the link
-// matters.
+// matters. Made a block at a time, so that a long render need not hold it whole.
+class Programme
+{
+public:
+    Programme (int channels, double rate, int seed) : sampleRate (rate)
+    {
+        for (int c = 0; c < channels; ++c)
+            voices.push_back (
+                { juce::Random (seed * 7919 + c * 104729), static_cast<int> (sampleRate * (c == 0 ? 0.031 : 0.043)) });
+    }
+
+    // The next frames, as many as the block holds, into its channels.
+    void next (juce::AudioBuffer<float>& block)
+    {
+        const float decay = 1.0f - static_cast<float> (40.0 / sampleRate);
+        for (int c = 0; c < block.getNumChannels(); ++c)
+        {
+            auto& voice = voices[(size_t) c];
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                const int s = frame + i;
+                if (s % voice.period == 0)
+                    voice.envelope = 0.25f + 0.75f * voice.random.nextFloat(); // next hit, -12 to 0 dB
+
+                voice.envelope *= decay;
+                const float white = 2.0f * voice.random.nextFloat() - 1.0f;
+                voice.body += 0.02f * (white - voice.body);
+                block.setSample (c, i,
+                                 phraseGain (s / sampleRate)
+                                     * (voice.envelope * (0.45f * white + 6.0f * voice.body) + 0.003f * white));
+            }
+        }
+        frame += block.getNumSamples();
+    }
+
+private:
+    struct Voice
+    {
+        juce::Random random;
+        int period;
+        float envelope = 0.0f, body = 0.0f;
+    };
+
+    double sampleRate;
+    std::vector<Voice> voices;
+    int frame = 0;
+};
+
 inline juce::AudioBuffer<float> programme (int channels, int frames, double sampleRate, int seed)
 {
     juce::AudioBuffer<float> buffer (channels, frames);
-    for (int c = 0; c < channels; ++c)
-    {
-        juce::Random random (seed * 7919 + c * 104729);
-        const int period = static_cast<int> (sampleRate * (c == 0 ? 0.031 : 0.043));
-        const float decay = 1.0f - static_cast<float> (40.0 / sampleRate);
-        float envelope = 0.0f, body = 0.0f;
-
-        for (int s = 0; s < frames; ++s)
-        {
-            if (s % period == 0)
-                envelope = 0.25f + 0.75f * random.nextFloat(); // next hit, -12 to 0 dB
-
-            envelope *= decay;
-            const float white = 2.0f * random.nextFloat() - 1.0f;
-            body += 0.02f * (white - body);
-            buffer.setSample (c, s,
-                              phraseGain (s / sampleRate) * (envelope * (0.45f * white + 6.0f * body) + 0.003f * white));
-        }
-    }
+    Programme (channels, sampleRate, seed).next (buffer);
     return buffer;
 }
 
@@ -108,8 +139,19 @@ inline juce::AudioBuffer<float> input (const Case& c)
     return audio;
 }
 
-// configure is called with the engine before it is prepared (to choose the build of its sample loop).
-inline Render render (const Case& c, const std::function<void (CompressorEngine&)>& configure = {})
+inline MeterReadings metersOf (const CompressorEngine& engine)
+{
+    return engine.blockMeters.read();
+}
+inline MeterReadings metersOf (const ReferenceEngine& engine)
+{
+    return engine.meters();
+}
+
+// A case through the engine or the reference; configure is called with the engine before it is
+// prepared (to choose the build of its sample loop).
+template<typename Engine>
+Render renderWith (const Case& c, const std::function<void (Engine&)>& configure = {})
 {
     Render result;
     result.audio = input (c);
@@ -118,7 +160,7 @@ inline Render render (const Case& c, const std::function<void (CompressorEngine&
     if (c.key != Key::none)
         key = programme (c.key == Key::stereo ? 2 : 1, c.frames, c.sampleRate, 2);
 
-    CompressorEngine engine;
+    Engine engine;
     if (configure)
         configure (engine);
     engine.prepare (c.sampleRate, c.preparedBlock);
@@ -142,12 +184,22 @@ inline Render render (const Case& c, const std::function<void (CompressorEngine&
             engine.process (view, &keyView, params);
         }
 
-        const auto m = engine.blockMeters.read();
+        const auto m = metersOf (engine);
         result.meters.insert (result.meters.end(),
                               { m.inputPeakDb, m.inputRmsDb, m.outputPeakDb, m.outputRmsDb, m.gainReductionDb });
         frame += length;
     }
     return result;
+}
+
+inline Render render (const Case& c, const std::function<void (CompressorEngine&)>& configure = {})
+{
+    return renderWith<CompressorEngine> (c, configure);
+}
+
+inline Render renderReference (const Case& c)
+{
+    return renderWith<ReferenceEngine> (c);
 }
 
 inline std::vector<Case> cases()

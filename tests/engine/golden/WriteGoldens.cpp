@@ -1,6 +1,6 @@
-// Writes the engine's reference renders (see GoldenRenders.h and GoldenFile.h) into the folder given
-// as the only argument. Run it only when the sound is meant to change; the golden test holds it
-// otherwise.
+// Writes the engine's reference renders (see GoldenRenders.h and GoldenFile.h), rendered by the
+// reference engine (ReferenceEngine.h), into the folder given as the only argument. Run it only when
+// the sound is meant to change; the golden test holds it otherwise.
 
 #include "../GoldenFile.h"
 #include "../GoldenRenders.h"
@@ -20,7 +20,7 @@ int main (int argc, char** argv)
     for (const auto& c : golden::cases())
     {
         const std::string path = std::string (argv[1]) + "/" + c.name + ".egld";
-        if (! golden::write (path, golden::keep (golden::input (c), golden::render (c))))
+        if (! golden::write (path, golden::keep (golden::input (c), golden::renderReference (c))))
         {
             std::cerr << "cannot write " << path << "\n";
             return 1;
