@@ -376,9 +376,29 @@ TEST_F (AtomicWriterTest, ConcurrentWritersInOneProcessNeverShareASibling)
     for (auto& thread : threads)
         thread.join();
 
-    EXPECT_EQ (failures.load(), 0);
     EXPECT_NE (std::find (contents.begin(), contents.end(), readBytes (target)), contents.end());
+#if defined(_WIN32)
+    // Windows refuses a replacing move while another writer's move holds the target open, so in this
+    // storm a save may fail as a whole after its retries; its backup may then stay, holding a whole
+    // earlier version, when another writer's file took the name before it could be moved back.
+    EXPECT_LT (failures.load(), writers * rounds / 10);
+    const auto isWhole = [&] (const std::string& bytes)
+    { return bytes == oldContents || std::find (contents.begin(), contents.end(), bytes) != contents.end(); };
+    int backups = 0;
+    for (const auto& name : folderContents (folder.path))
+    {
+        if (name == "Bass.kvpreset")
+            continue;
+        EXPECT_TRUE (siblingCounter (name, siblingPrefix (".bak")).has_value()) << name;
+        EXPECT_TRUE (isWhole (readBytes (folder.path / name))) << name;
+        ++backups;
+    }
+    EXPECT_LE (backups, failures.load());
+#else
+    // A rename replaces the target whatever other writers are doing with it.
+    EXPECT_EQ (failures.load(), 0);
     EXPECT_EQ (folderContents (folder.path), std::vector<std::string> { "Bass.kvpreset" });
+#endif
 }
 
 namespace
