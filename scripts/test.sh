@@ -35,10 +35,23 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"; }
 
 status=0
+# What failed, repeated at the very end, where a log's last lines show it.
+failures=()
+failed() {
+    status=1
+    failures+=("$1")
+}
+# The tests CTest last saw fail in a build folder, one name to a line.
+ctest_failures() {
+    local log=$1/Testing/Temporary/LastTestsFailed.log
+    if [ -s "$log" ]; then sed 's/^/        /' "$log"; fi
+}
 run_ctest() {
     local dir=$1; shift
+    rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
     if ! xvfb ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@"; then
-        status=1
+        failed "$stage: ctest in $dir $*
+$(ctest_failures "$dir")"
     fi
 }
 
@@ -79,10 +92,10 @@ for stage in $stages; do
         ;;
     fuzz)
         if [ -f tests/presets/fuzz/CMakeLists.txt ]; then
-            bash tests/presets/fuzz/run.sh || status=1
+            bash tests/presets/fuzz/run.sh || failed "fuzz: the preset reader"
         fi
         # The processor's state restore, built with clang and both sanitizers.
-        bash tests/plugin/fuzz/run.sh || status=1
+        bash tests/plugin/fuzz/run.sh || failed "fuzz: the state restore"
         ;;
     windows)
         bash scripts/build-windows.sh --tests
@@ -94,6 +107,7 @@ for stage in $stages; do
         wineserver -w
         wineserver -p
         wine_started=1
+        export VOROVI_FAILED_TESTS="$HOME_FOR_TESTS/failed-under-wine.txt"
         # Under Wine the pointer, the mouse buttons and the input focus are the display's own, shared
         # by every test program on it: the tests that hover or hold a button over a window, and the
         # preset menu's and dialogs' tests and the window's picture with the PRESETS box focused,
@@ -111,7 +125,8 @@ for stage in $stages; do
                           python3 tests/common/wine_ctest.py build-windows -j1 -R "$1" -E "$2" || failed=1
                           exit $failed' \
                 "$jobs" "$on_screen" "$wine_left_out"; then
-            status=1
+            failed "windows: tests under Wine
+$(sed 's/^/        /' "$VOROVI_FAILED_TESTS" 2>/dev/null)"
         fi
         wineserver -k || true
         wine_started=0
@@ -122,6 +137,9 @@ for stage in $stages; do
 done
 
 if [ $status -ne 0 ]; then
-    echo "Some tests failed."
+    echo "Some tests failed:"
+    for failure in "${failures[@]}"; do
+        echo "    $failure"
+    done
 fi
 exit $status

@@ -6,7 +6,8 @@ stands, and so does a test that fails its second start.
 
     wine_ctest.py <build folder> <ctest options...>
 
-Exits with 0 when every test passed, at its first start or at its second.
+Exits with 0 when every test passed, at its first start or at its second. The tests that failed
+are also added to the file VOROVI_FAILED_TESTS names, when it is set.
 """
 import os
 import re
@@ -55,6 +56,12 @@ def exactly(names):
     return "^(" + "|".join(re.sub(r"([][^$.|()*+?\\])", r"\\\1", name) for name in names) + ")$"
 
 
+def note_failures(names):
+    if names and os.environ.get("VOROVI_FAILED_TESTS"):
+        with open(os.environ["VOROVI_FAILED_TESTS"], "a") as listing:
+            listing.writelines(name + "\n" for name in names)
+
+
 def main():
     build, options = sys.argv[1], sys.argv[2:]
     status, results = run_ctest(build, options)
@@ -62,8 +69,10 @@ def main():
     not_started = [r for r in failed if r.failed_to_start()]
     if status != 0 and not failed:
         print(f"CTest failed ({status}) with no failed test to show for it")
+        note_failures([f"ctest {' '.join(options)} (exit {status})"])
         return 1
     if not not_started:
+        note_failures([r.name for r in failed])
         return 1 if failed else 0
 
     print(f"\nWine failed to start {len(not_started)} test(s) (no output, failed after at most "
@@ -76,6 +85,7 @@ def main():
     for r in not_started:
         print(f"    {r.name}: {'passed' if r.name in passed_second else 'FAILED'} on its second start")
     still_failed = [r for r in failed if r not in not_started or r.name not in passed_second]
+    note_failures([r.name for r in still_failed])
     return 1 if still_failed else 0
 
 

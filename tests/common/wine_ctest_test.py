@@ -37,17 +37,18 @@ PROJECT = textwrap.dedent("""\
 
 PARAMETERISED = "Suite/Case.Name/1  # GetParam() = (a|b)"
 
-# (tests run, exit status, starts per test, lines the output must hold)
+# (tests run, exit status, starts per test, lines the output must hold, tests listed as failed)
 CASES = [
     (["passes", "silent_once"], 0, {"passes": 1, "silent_once": 2},
-     ["silent_once: passed on its second start"]),
-    (["fails_with_output"], 1, {"fails_with_output": 1}, []),
-    (["silent_slow"], 1, {"silent_slow": 1}, []),
-    (["silent_always"], 1, {"silent_always": 2}, ["silent_always: FAILED on its second start"]),
+     ["silent_once: passed on its second start"], []),
+    (["fails_with_output"], 1, {"fails_with_output": 1}, [], ["fails_with_output"]),
+    (["silent_slow"], 1, {"silent_slow": 1}, [], ["silent_slow"]),
+    (["silent_always"], 1, {"silent_always": 2}, ["silent_always: FAILED on its second start"],
+     ["silent_always"]),
     (["silent_once", "fails_with_output"], 1, {"silent_once": 2, "fails_with_output": 1},
-     ["silent_once: passed on its second start"]),
-    (["skips", "passes"], 0, {"skips": 1, "passes": 1}, []),
-    ([PARAMETERISED], 0, {"parameterised": 2}, [PARAMETERISED + ": passed on its second start"]),
+     ["silent_once: passed on its second start"], ["fails_with_output"]),
+    (["skips", "passes"], 0, {"skips": 1, "passes": 1}, [], []),
+    ([PARAMETERISED], 0, {"parameterised": 2}, [PARAMETERISED + ": passed on its second start"], []),
 ]
 
 
@@ -74,13 +75,17 @@ class WineCtest(unittest.TestCase):
             return 0
 
     def test_only_failed_starts_are_started_again_and_named(self):
-        for names, status, starts, lines in CASES:
+        listing = os.path.join(self.folder.name, "failed.txt")
+        for names, status, starts, lines, listed in CASES:
             with self.subTest(names=names):
                 for name in starts:
                     if self.starts(name):
                         os.remove(os.path.join(self.build, name + ".starts"))
+                if os.path.exists(listing):
+                    os.remove(listing)
                 run = subprocess.run([sys.executable, RUNNER, self.build, "-R", wine_ctest.exactly(names), "-j2"],
-                                     capture_output=True, text=True)
+                                     capture_output=True, text=True,
+                                     env={**os.environ, "VOROVI_FAILED_TESTS": listing})
                 self.assertEqual(run.returncode, status, run.stdout)
                 for name, count in starts.items():
                     self.assertEqual(self.starts(name), count, f"starts of {name}:\n{run.stdout}")
@@ -88,6 +93,8 @@ class WineCtest(unittest.TestCase):
                     self.assertIn(line, run.stdout)
                 if not lines:
                     self.assertNotIn("second start", run.stdout)
+                with open(listing) if os.path.exists(listing) else open(os.devnull) as f:
+                    self.assertEqual(sorted(f.read().splitlines()), sorted(listed))
 
 
 if __name__ == "__main__":
