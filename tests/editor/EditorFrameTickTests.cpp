@@ -374,9 +374,12 @@ TEST (EditorFrameTick, AWindowThatNeverSeesAVerticalBlankIsDrivenAndDrawnWhole)
     editor.addToDesktop (0);
     editor.setVisible (true);
 
-    // The watchdog waits a quarter second, then the opening animation takes about half a second.
+    // The watchdog waits a quarter second, then the opening animation takes about half a second;
+    // on a loaded machine its frames come further apart and each counts more time, so the wait is
+    // for the frames themselves.
     const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
-    while (probe.introState() != compui::introFinished && juce::Time::getMillisecondCounter() < giveUp)
+    while ((probe.introState() != compui::introFinished || watchdogFrames <= 10)
+           && juce::Time::getMillisecondCounter() < giveUp)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     EXPECT_EQ (probe.introState(), compui::introFinished);

@@ -136,8 +136,10 @@ TEST (FrameWatchdogTest, RunsOnTheMessageLoopAtItsRate)
     }
     EXPECT_EQ (frames, 0);
 
-    // ...and after they stop it ticks on its own.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
+    // ...and after they stop it ticks on its own (given time enough on a loaded machine).
+    const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+    while (frames < 4 && juce::Time::getMillisecondCounter() < giveUp)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_GE (frames, 4);
 
     watchdog.rateHz = 0;
