@@ -102,7 +102,8 @@ TEST_F (CheckerService, FailedRequestsBackOffAndKeepTheCachedAnswer)
         { "malformed JSON", { 200, R"({"latest": "1.2.0",)" } },
         { "not an object", { 200, R"(["1.2.0"])" } },
         { "version of the wrong type", { 200, R"({"latest":{"win":"1.2.0"}})" } },
-        { "1 MB reply cut inside the JSON", { 200, paddedReply (1 << 20) } },
+        // The rest never comes: a reader that wanted the whole reply would wait for the deadline.
+        { "1 MB reply cut inside the JSON", { 200, paddedReply (1 << 20), 0, 0, false, 1 << 16 } },
     };
 
     writeSetting ("updates.Do2v.latest", "1.1.12");
