@@ -109,10 +109,8 @@ for stage in $stages; do
         wine_started=1
         export VOROVI_FAILED_TESTS="$HOME_FOR_TESTS/failed-under-wine.txt"
         # Under Wine the pointer, the mouse buttons and the input focus are the display's own, shared
-        # by every test program on it: the tests that hover or hold a button over a window, and the
-        # preset menu's and dialogs' tests and the window's picture with the PRESETS box focused,
-        # which need the focus, run one at a time after the others.
-        on_screen='^(OnScreen|PresetDialogTest|EditorRepaintWithFocus)\.'
+        # by every test program on it: the tests that need them run with no other test beside them,
+        # as on Linux (tests/CMakeLists.txt marks them).
         # Left to the Linux stages: the preset menu's keyboard. With no window manager, Wine tells a
         # program that opened a menu that it is not the foreground program, and the framework's menu
         # closes itself as it would when the user switched programs, before keys reach it.
@@ -120,11 +118,9 @@ for stage in $stages; do
         # The first Wine program on a new display waits for Wine's desktop; one short run takes that
         # wait before the tests list their cases. Now and then Wine fails to start a program at all:
         # only a test that failed so (no output, no time) is started once more, and it is named.
-        if ! xvfb bash -c 'wine build-windows/tests/engine_tests.exe --gtest_list_tests >/dev/null; failed=0
-                          python3 tests/common/wine_ctest.py build-windows -j"$0" -E "$1|$2" || failed=1
-                          python3 tests/common/wine_ctest.py build-windows -j1 -R "$1" -E "$2" || failed=1
-                          exit $failed' \
-                "$jobs" "$on_screen" "$wine_left_out"; then
+        if ! xvfb bash -c 'wine build-windows/tests/engine_tests.exe --gtest_list_tests >/dev/null
+                          exec python3 tests/common/wine_ctest.py build-windows -j"$0" -E "$1"' \
+                "$jobs" "$wine_left_out"; then
             failed "windows: tests under Wine
 $(sed 's/^/        /' "$VOROVI_FAILED_TESTS" 2>/dev/null)"
         fi
